@@ -1,0 +1,116 @@
+#include "platform/stage.h"
+
+namespace lx {
+namespace {
+
+bool anyContentHit(const Node& n, const Affine& world, Point p) {
+    if (!n.visible || !n.shownInParentLook()) return false;
+    if (n.hitsContent(world.inverse().apply(p))) return true;
+    for (auto& c : n.children())
+        if (anyContentHit(*c, c->localTransform().then(world), p)) return true;
+    return false;
+}
+
+Node* hit(const Node& n, const Affine& world, Point p, bool inputOnly) {
+    if (!n.visible || !n.shownInParentLook()) return nullptr;
+    if (inputOnly && !n.childrenTakeInput) {
+        if (!n.takesInput) return nullptr;
+        return anyContentHit(n, world, p) ? const_cast<Node*>(&n) : nullptr;
+    }
+    const auto& kids = n.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (Node* t = hit(**it, (*it)->localTransform().then(world), p, inputOnly)) return t;
+    if ((!inputOnly || n.takesInput) && n.hitsContent(world.inverse().apply(p))) return const_cast<Node*>(&n);
+    return nullptr;
+}
+
+template <class F>
+Node* handlerUp(Node* from, F has) {
+    for (Node* n = from; n; n = n->parent())
+        if (has(*n)) return n;
+    return nullptr;
+}
+
+bool within(const Node* n, const Node* ancestor) {
+    for (; n; n = n->parent())
+        if (n == ancestor) return true;
+    return false;
+}
+
+}  // namespace
+
+Stage::Stage() { root_.hitArea = {}; }
+
+Node* Stage::target(Point p) const { return hit(root_, root_.localTransform(), p, true); }
+
+Node* Stage::topmostAt(Point p) const { return hit(root_, root_.localTransform(), p, false); }
+
+void Stage::press(Point p) {
+    redraw_ = true;
+    Node* t = target(p);
+    pressed_ = NodeRef(t);
+    lastMove_ = p;
+    if (!t) return;
+    if (auto* tf = dynamic_cast<TextField*>(t); tf && tf->editable) setFocus(tf);
+    if (Node* h = handlerUp(t, [](const Node& n) { return static_cast<bool>(n.onPress); })) {
+        auto fn = h->onPress;  // a copy: the handler may destroy its own node
+        fn();
+    }
+}
+
+void Stage::release(Point p) {
+    redraw_ = true;
+    Node* t = pressed_.get();
+    pressed_ = NodeRef();
+    if (!t) return;
+    Node* h = handlerUp(t, [](const Node& n) { return static_cast<bool>(n.onRelease); });
+    if (!h) return;
+    Node* over = target(p);
+    if (!over || !within(over, h)) return;
+    auto fn = h->onRelease;
+    fn();
+}
+
+void Stage::move(Point p) {
+    Node* t = pressed_.get();
+    Point last = lastMove_;
+    lastMove_ = p;
+    if (!t) return;
+    if (Node* h = handlerUp(t, [](const Node& n) { return static_cast<bool>(n.onDrag); })) {
+        redraw_ = true;
+        auto fn = h->onDrag;
+        fn(p.x - last.x, p.y - last.y);
+    }
+}
+
+TextField* Stage::focus() const {
+    Node* n = focus_.get();
+    auto* tf = dynamic_cast<TextField*>(n);
+    return tf && tf->editable && tf->shownInTree() ? tf : nullptr;
+}
+
+void Stage::setFocus(TextField* f) {
+    bool had = focus() != nullptr;
+    focus_ = NodeRef(f);
+    bool has = focus() != nullptr;
+    if (had != has && onFocusChange) {
+        auto fn = onFocusChange;
+        fn(has);
+    }
+}
+
+void Stage::typeText(std::string_view utf8) {
+    if (TextField* f = focus()) {
+        redraw_ = true;
+        f->typeText(utf8);
+    }
+}
+
+void Stage::backspace() {
+    if (TextField* f = focus()) {
+        redraw_ = true;
+        f->backspace();
+    }
+}
+
+}  // namespace lx
