@@ -1,0 +1,29 @@
+#pragma once
+// The boards the game has and what each accepts: known (game id, mode) pairs, nicknames and
+// score ceilings. Everything a send is checked against before it reaches storage.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace lb {
+
+struct Board {
+    int game = 0;
+    int mode = 0;
+    friend bool operator==(const Board&, const Board&) = default;
+};
+
+inline constexpr int kTotalMode = 100;
+inline constexpr int kMaxNicknameLength = 20;
+
+// The highest score the board accepts; nothing for a board the game does not have.
+std::optional<std::int64_t> scoreCeiling(Board board);
+
+// Letters A-Z, a-z and digits, 1 to 20 characters.
+bool validNickname(std::string_view nickname);
+
+// A plain decimal integer: an optional '-' and 1 to 18 digits, nothing else.
+std::optional<std::int64_t> parseInteger(std::string_view text);
+
+}  // namespace lb

@@ -1,0 +1,66 @@
+// leximba-leaderboard: the game's leaderboard service. Composition only: reads the command
+// line, opens the store and serves until told to stop.
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/day_clock.h"
+#include "server/group_commit.h"
+#include "server/http_server.h"
+#include "server/options.h"
+#include "server/rate_limiter.h"
+#include "server/refusal_log.h"
+#include "server/score_store.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    lb::ParsedOptions parsed = lb::parseOptions(args);
+    if (!parsed.options) {
+        std::cerr << "leximba-leaderboard: " << parsed.error << "\n\n" << lb::usage();
+        return 2;
+    }
+    const lb::Options& options = *parsed.options;
+    if (options.help) {
+        std::cout << lb::usage();
+        return 0;
+    }
+    auto zone = lb::DayZone::parse(options.dayZone);
+    if (!zone) {
+        std::cerr << "leximba-leaderboard: unknown day zone " << options.dayZone << "\n";
+        return 2;
+    }
+    zone->install();
+
+    lb::Log log(std::cerr);
+    std::string error;
+    std::unique_ptr<lb::ScoreStore> store = lb::openSqliteStore(options.database, error);
+    if (!store) {
+        log.line("cannot open the database " + options.database + ": " + error);
+        return 1;
+    }
+    std::unique_ptr<lb::Clock> clock =
+        options.testClock.empty() ? lb::makeSystemClock() : lb::makeFileClock(options.testClock);
+    lb::GroupCommitter committer(*store, 1024);
+    lb::RateLimiter limiter(options.sendRate, options.sendBurst);
+    lb::HttpServer server(options, {*store, committer, limiter, *clock, *zone, log});
+    if (!server.listen(error)) {
+        log.line(error);
+        return 1;
+    }
+    std::string rate = limiter.enabled() ? std::to_string(options.sendRate) + "/s, burst " +
+                                               std::to_string(static_cast<long>(options.sendBurst))
+                                         : std::string("off");
+    log.line("started on " + options.address + ":" + std::to_string(server.port()) + ", database " +
+             options.database + ", day zone " + zone->describe() + ", send rate " + rate + ", promo image " +
+             (options.promoImage.empty() ? "none" : "set") +
+             (options.testClock.empty() ? "" : ", TEST CLOCK"));
+    if (options.printPort) std::cout << server.port() << std::endl;
+    server.run();
+    // Sends still queued are stored before the store closes; their connections are gone.
+    committer.stop();
+    log.flushRefusals();
+    log.line("stopped");
+    return 0;
+}

@@ -1,0 +1,138 @@
+#include "server/options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace lb {
+namespace {
+
+template <typename T>
+bool parseNumber(const std::string& text, T& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc{} && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string usage() {
+    return R"(Usage: leximba-leaderboard --database PATH [options]
+
+The leaderboard service of the Leximba game: stores the scores players send and answers the
+boards' top lists over HTTP.
+
+Options:
+  --database PATH      SQLite database file, created if missing (required)
+  --listen ADDRESS     address to listen on (default 127.0.0.1)
+  --port N             port to listen on (default 8765; 0 picks a free port)
+  --print-port         write the bound port on standard output once listening
+  --base-path PATH     also serve the requests under this path, e.g. /leximba/ (default /)
+  --day-zone ZONE      time zone of the day boundary of the daily lists: UTC, an offset
+                       such as +02:00 or -0530, or a zone name such as Europe/Berlin
+                       (default UTC)
+  --promo-image URL    the image of the promo answer (default: none, so no image is offered)
+  --promo-link URL     the link of the promo answer
+  --send-rate R        sends per second allowed per client address (default 2; 0 turns the
+                       limit off)
+  --send-burst N       sends an address may make at once before the rate applies (default 30)
+  --threads N          worker threads (default: one per core)
+  --idle-timeout-ms N  close a connection that is idle or sends its request slower than this
+                       (default 15000)
+  --log-interval S     seconds between the log lines that count refused requests (default 60)
+  --test-clock FILE    for tests: read the current time, in seconds since 1970, from FILE
+                       at each request instead of the system clock
+  --help               show this text
+)";
+}
+
+ParsedOptions parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    ParsedOptions result;
+    auto number = [](auto& field) {
+        return [&field](const std::string& v) { return parseNumber(v, field); };
+    };
+    auto text = [](std::string& field) {
+        return [&field](const std::string& v) {
+            field = v;
+            return true;
+        };
+    };
+    auto positive = [](double& field) {
+        return [&field](const std::string& v) {
+            try {
+                std::size_t used = 0;
+                field = std::stod(v, &used);
+                return used == v.size() && field >= 0;
+            } catch (...) {
+                return false;
+            }
+        };
+    };
+    const std::map<std::string, std::function<bool(const std::string&)>> valued{
+        {"--database", text(o.database)},
+        {"--listen", text(o.address)},
+        {"--port", number(o.port)},
+        {"--base-path", text(o.basePath)},
+        {"--day-zone", text(o.dayZone)},
+        {"--promo-image", text(o.promoImage)},
+        {"--promo-link", text(o.promoLink)},
+        {"--send-rate", positive(o.sendRate)},
+        {"--send-burst", positive(o.sendBurst)},
+        {"--threads", number(o.threads)},
+        {"--idle-timeout-ms", number(o.idleTimeoutMs)},
+        {"--log-interval", number(o.logIntervalS)},
+        {"--test-clock", text(o.testClock)},
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        bool inlineValue = false;
+        if (auto eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            inlineValue = true;
+        }
+        if (name == "--help" || name == "-h") {
+            o.help = true;
+            continue;
+        }
+        if (name == "--print-port") {
+            o.printPort = true;
+            continue;
+        }
+        auto it = valued.find(name);
+        if (it == valued.end()) {
+            result.error = "unknown option " + name;
+            return result;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                result.error = name + " needs a value";
+                return result;
+            }
+            value = args[++i];
+        }
+        if (!it->second(value)) {
+            result.error = "bad value for " + name + ": " + value;
+            return result;
+        }
+    }
+    if (o.help) {
+        result.options = o;
+        return result;
+    }
+    if (o.database.empty()) {
+        result.error = "--database is required";
+        return result;
+    }
+    if (o.basePath.empty() || o.basePath.front() != '/') o.basePath.insert(0, "/");
+    if (o.basePath.back() != '/') o.basePath += '/';
+    if (o.sendBurst < 1) o.sendBurst = 1;
+    if (o.idleTimeoutMs == 0) {
+        result.error = "--idle-timeout-ms must be above 0";
+        return result;
+    }
+    result.options = o;
+    return result;
+}
+
+}  // namespace lb

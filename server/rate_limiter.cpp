@@ -1,0 +1,42 @@
+#include "server/rate_limiter.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace lb {
+
+RateLimiter::RateLimiter(double perSecond, double burst)
+    : perSecond_(perSecond), burst_(std::max(burst, 1.0)) {}
+
+double RateLimiter::refilled(const Bucket& bucket, TimePoint now) const {
+    double elapsed = std::chrono::duration<double>(now - bucket.updated).count();
+    return std::min(burst_, bucket.tokens + std::max(elapsed, 0.0) * perSecond_);
+}
+
+bool RateLimiter::allow(const boost::asio::ip::address& address, TimePoint now) {
+    if (!enabled()) return true;
+    std::string key;
+    if (address.is_v4()) {
+        auto bytes = address.to_v4().to_bytes();
+        key.assign(bytes.begin(), bytes.end());
+    } else {
+        auto bytes = address.to_v6().to_bytes();
+        key.assign(bytes.begin(), bytes.end());
+    }
+    Shard& shard = shards_[std::hash<std::string>{}(key) % kShards];
+    std::lock_guard lock(shard.mutex);
+    if (shard.buckets.size() >= kPruneAt) {
+        std::erase_if(shard.buckets,
+                      [&](const auto& entry) { return refilled(entry.second, now) >= burst_; });
+    }
+    auto [it, fresh] = shard.buckets.try_emplace(key, Bucket{burst_, now});
+    Bucket& bucket = it->second;
+    bucket.tokens = refilled(bucket, now);
+    bucket.updated = now;
+    if (bucket.tokens < 1.0) return false;
+    bucket.tokens -= 1.0;
+    return true;
+}
+
+}  // namespace lb

@@ -1,0 +1,61 @@
+#include "server/refusal_log.h"
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+namespace lb {
+
+std::string_view describe(Refusal kind) {
+    switch (kind) {
+        case Refusal::badForm:
+            return "400 not URL-encoded variables";
+        case Refusal::badNickname:
+            return "400 bad nickname";
+        case Refusal::badScore:
+            return "400 bad score";
+        case Refusal::unknownBoard:
+            return "400 unknown game or mode";
+        case Refusal::badPeriod:
+            return "400 unknown period";
+        case Refusal::bodyTooLarge:
+            return "413 body too large";
+        case Refusal::headerTooLarge:
+            return "431 header too large";
+        case Refusal::targetTooLong:
+            return "414 target too long";
+        case Refusal::badHttp:
+            return "400 malformed HTTP";
+        case Refusal::notFound:
+            return "404 no such path";
+        case Refusal::wrongMethod:
+            return "405 wrong method";
+        case Refusal::rateLimited:
+            return "429 too many sends";
+        case Refusal::storeFailed:
+            return "503 store failed";
+        case Refusal::count_:
+            break;
+    }
+    return "?";
+}
+
+void Log::line(std::string_view text) {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::lock_guard lock(mutex_);
+    out_ << stamp << " leximba-leaderboard: " << text << std::endl;
+}
+
+void Log::flushRefusals() {
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+        std::uint64_t n = counts_[i].exchange(0, std::memory_order_relaxed);
+        if (n == 0) continue;
+        line("refused " + std::to_string(n) + " x " + std::string(describe(static_cast<Refusal>(i))));
+    }
+}
+
+}  // namespace lb
