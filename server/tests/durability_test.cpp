@@ -1,0 +1,64 @@
+// An answered send is on disk: killing the process at once loses nothing, and a second
+// process on the same database sees it.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "service_harness.h"
+
+namespace lbtest {
+namespace {
+
+using DurabilityTest = ServiceTest;
+
+TEST_F(DurabilityTest, KillRightAfterAnsweredSendsLosesNothing) {
+    ServiceProcess& service = start({"--threads", "4"});
+    // Many connections at once, so that sends share commits.
+    constexpr int kSenders = 24;
+    std::vector<int> status(kSenders);
+    std::vector<std::thread> senders;
+    for (int i = 0; i < kSenders; ++i) {
+        senders.emplace_back([&, i] {
+            HttpClient client(service.port());
+            status[i] = client
+                            .post("/submitAir.php",
+                                  sendForm("p" + std::to_string(i), std::to_string(100 + i), 304, 100))
+                            .status;
+        });
+    }
+    for (auto& t : senders) t.join();
+    // And one more, after which the process dies without a chance to tidy up.
+    HttpClient client(service.port());
+    ASSERT_EQ(client.post("/submitAir.php", sendForm("last", "1", 304, 100)).status, 200);
+    service.killHard();
+    for (int i = 0; i < kSenders; ++i) ASSERT_EQ(status[i], 200) << i;
+
+    start();
+    std::string expected = "cant=" + std::to_string(kSenders + 1);
+    for (int row = 0; row < kSenders; ++row) {
+        std::string r = std::to_string(row);
+        expected += "&nick" + r + "=p" + std::to_string(kSenders - 1 - row) + "&score" + r + "=" +
+                    std::to_string(100 + kSenders - 1 - row);
+    }
+    expected += "&nick" + std::to_string(kSenders) + "=last&score" + std::to_string(kSenders) + "=1";
+    EXPECT_EQ(list(304, 100), expected);
+    EXPECT_EQ(list(304, 100, "1"), expected);
+}
+
+TEST_F(DurabilityTest, TwoProcessesOnOneDatabaseSeeEachOthersSends) {
+    ServiceProcess& a = start();
+    ServiceProcess& b = start();
+    HttpClient toA(a.port()), toB(b.port());
+    // B answers the list first, so it holds that answer when A's send arrives.
+    EXPECT_EQ(toB.get("/loadAir.php?gameid=316&mod=3").body, "cant=0");
+    EXPECT_EQ(toA.post("/submitAir.php", sendForm("Ann", "300", 316, 3)).status, 200);
+    EXPECT_EQ(toB.get("/loadAir.php?gameid=316&mod=3").body, "cant=1&nick0=Ann&score0=300");
+    EXPECT_EQ(toB.post("/submitAir.php", sendForm("ANN", "400", 316, 3)).status, 200);
+    EXPECT_EQ(toA.get("/loadAir.php?gameid=316&mod=3").body, "cant=1&nick0=Ann&score0=400");
+}
+
+}  // namespace
+}  // namespace lbtest

@@ -1,0 +1,147 @@
+// The boards' lists: periods across the day boundary, ranking, one row per nickname, the
+// top-100 cut, and the promo answer.
+
+#include <gtest/gtest.h>
+
+#include "platform/url_vars.h"
+#include "service_harness.h"
+
+namespace lbtest {
+namespace {
+
+using ListsTest = ServiceTest;
+
+TEST_F(ListsTest, AllTimeTodayAndYesterdayAcrossMidnightInTheDayZone) {
+    start({"--day-zone", "+02:00"});
+    // 23:30 on 10 March in the zone.
+    setClock(utc(2026, 3, 10, 21, 30));
+    ASSERT_EQ(send("Ann", 50, 293, 1).status, 200);
+    ASSERT_EQ(send("Bob", 20, 293, 1).status, 200);
+    EXPECT_EQ(list(293, 1, "1"), "cant=2&nick0=Ann&score0=50&nick1=Bob&score1=20");
+    EXPECT_EQ(list(293, 1, "2"), "cant=0");
+
+    // 00:30 on 11 March: a new day, while in UTC it is still the 10th.
+    setClock(utc(2026, 3, 10, 22, 30));
+    EXPECT_EQ(list(293, 1, "1"), "cant=0");
+    ASSERT_EQ(send("Bob", 40, 293, 1).status, 200);
+    ASSERT_EQ(send("Ann", 30, 293, 1).status, 200);
+    EXPECT_EQ(list(293, 1), "cant=2&nick0=Ann&score0=50&nick1=Bob&score1=40");
+    EXPECT_EQ(list(293, 1, "1"), "cant=2&nick0=Bob&score0=40&nick1=Ann&score1=30");
+    EXPECT_EQ(list(293, 1, "2"), "cant=2&nick0=Ann&score0=50&nick1=Bob&score1=20");
+
+    // 12 March: the 11th becomes yesterday and no longer changes; the 10th is gone.
+    setClock(utc(2026, 3, 11, 22, 30));
+    ASSERT_EQ(send("Cid", 90, 293, 1).status, 200);
+    EXPECT_EQ(list(293, 1, "1"), "cant=1&nick0=Cid&score0=90");
+    EXPECT_EQ(list(293, 1, "2"), "cant=2&nick0=Bob&score0=40&nick1=Ann&score1=30");
+    EXPECT_EQ(list(293, 1), "cant=3&nick0=Cid&score0=90&nick1=Ann&score1=50&nick2=Bob&score2=40");
+    // Other boards are untouched.
+    EXPECT_EQ(list(293, 3), "cant=0");
+    EXPECT_EQ(list(259, 1), "cant=0");
+}
+
+TEST_F(ListsTest, DayBoundaryFollowsTheZone) {
+    struct Case {
+        const char* zone;
+        std::int64_t sentAt, readAt;
+        bool sameDay;
+    };
+    const Case cases[] = {
+        {"UTC", utc(2026, 3, 10, 0, 0, 0), utc(2026, 3, 10, 23, 59, 59), true},
+        {"UTC", utc(2026, 3, 10, 23, 59, 59), utc(2026, 3, 11, 0, 0, 0), false},
+        {"+02:00", utc(2026, 3, 10, 21, 59, 59), utc(2026, 3, 10, 22, 0, 0), false},
+        {"+02:00", utc(2026, 3, 9, 22, 0, 0), utc(2026, 3, 10, 21, 59, 59), true},
+        {"-0530", utc(2026, 3, 11, 5, 29, 59), utc(2026, 3, 11, 5, 30, 0), false},
+        // Summer time: midnight in Berlin is 22:00 UTC; in winter it is 23:00 UTC.
+        {"Europe/Berlin", utc(2026, 7, 1, 21, 59, 59), utc(2026, 7, 1, 22, 0, 0), false},
+        {"Europe/Berlin", utc(2026, 1, 15, 22, 0, 0), utc(2026, 1, 15, 22, 59, 59), true},
+    };
+    int game = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zone << " sent " << c.sentAt << " read " << c.readAt);
+        ServiceProcess& service = start({"--day-zone", c.zone});
+        // Each case on a board of its own, so that the cases share one database.
+        const int games[] = {293, 259, 299, 298, 316, 317, 290};
+        int g = games[game++];
+        setClock(c.sentAt);
+        ASSERT_EQ(send("Ann", 10, g, 1).status, 200);
+        setClock(c.readAt);
+        std::string row = "cant=1&nick0=Ann&score0=10";
+        EXPECT_EQ(list(g, 1, "1"), c.sameDay ? row : "cant=0");
+        EXPECT_EQ(list(g, 1, "2"), c.sameDay ? "cant=0" : row);
+        service.stop();
+    }
+}
+
+TEST_F(ListsTest, OneRowPerNicknameAndTiesByWhoReachedTheScoreFirst) {
+    start();
+    struct Step {
+        const char* nickname;
+        int score;
+        const char* result;
+    };
+    const Step steps[] = {
+        {"Ann", 50, "result=stored"}, {"Bob", 50, "result=stored"},
+        {"Cid", 50, "result=stored"}, {"Bob", 50, "result=kept"},  // the same score again keeps Bob's place
+        {"ann", 40, "result=kept"},  // the same nickname in other letters, lower
+        {"CID", 70, "result=stored"}, {"Ann", 70, "result=stored"},  // reaches 70 after Cid did
+    };
+    for (const Step& s : steps) {
+        Answer a = send(s.nickname, s.score, 237, 5);
+        EXPECT_EQ(a.status, 200) << s.nickname;
+        EXPECT_EQ(a.body, s.result) << s.nickname << " " << s.score;
+    }
+    // Listed as first sent: "Cid", not "CID".
+    std::string expected = "cant=3&nick0=Cid&score0=70&nick1=Ann&score1=70&nick2=Bob&score2=50";
+    EXPECT_EQ(list(237, 5), expected);
+    EXPECT_EQ(list(237, 5, "1"), expected);
+}
+
+TEST_F(ListsTest, ListsAreTheTopHundred) {
+    start();
+    HttpClient client(services_.back()->port());
+    for (int i = 1; i <= 105; ++i)
+        ASSERT_EQ(
+            client.post("/submitAir.php", sendForm("p" + std::to_string(i), std::to_string(i), 304, 100))
+                .status,
+            200);
+    std::string expected = "cant=100";
+    for (int row = 0; row < 100; ++row) {
+        std::string n = std::to_string(105 - row), r = std::to_string(row);
+        expected += "&nick" + r + "=p" + n + "&score" + r + "=" + n;
+    }
+    EXPECT_EQ(list(304, 100), expected);
+    EXPECT_EQ(list(304, 100, "1"), expected);
+}
+
+TEST_F(ListsTest, RequestsAreServedAtTheRootAndUnderTheBasePath) {
+    start({"--base-path", "/leximba"});
+    HttpClient client(services_.back()->port());
+    EXPECT_EQ(client.post("/leximba/submitAir.php", sendForm("Ann", "5", 248, 2)).status, 200);
+    EXPECT_EQ(client.post("/submitAir.php", sendForm("Bob", "4", 248, 2)).status, 200);
+    EXPECT_EQ(client.get("/leximba/loadAir.php?gameid=248&mod=2").body,
+              "cant=2&nick0=Ann&score0=5&nick1=Bob&score1=4");
+    EXPECT_EQ(client.get("/other/loadAir.php?gameid=248&mod=2").status, 404);
+}
+
+TEST_F(ListsTest, PromoAnswerCarriesTheOperatorsImageAndLink) {
+    start({"--promo-image", "https://example.org/icon.png", "--promo-link", "market://details?id=app.other"});
+    HttpClient client(services_.back()->port());
+    Answer a = client.get("/promo/loadAndroidIcon.php?num0.73517");
+    EXPECT_EQ(a.status, 200);
+    auto vars = lx::UrlVars::decode(a.body);
+    ASSERT_TRUE(vars);
+    EXPECT_EQ(vars->get("image"), "https://example.org/icon.png");
+    EXPECT_EQ(vars->get("link"), "market://details?id=app.other");
+
+    services_.back()->stop();
+    start();
+    Answer none = HttpClient(services_.back()->port()).get("/promo/loadAndroidIcon.php?num0.1");
+    EXPECT_EQ(none.status, 200);
+    auto empty = lx::UrlVars::decode(none.body);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->has("image"));
+}
+
+}  // namespace
+}  // namespace lbtest
