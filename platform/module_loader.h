@@ -13,11 +13,11 @@
 
 namespace lx {
 
-// What the platform knows of a loaded module: its root node.
-class Module {
+// What the platform knows of a loaded module: it is the root node of its own screens,
+// and whoever puts it into the tree owns it from then on.
+class Module : public Node {
 public:
-    virtual ~Module() = default;
-    virtual Node& root() = 0;
+    using Node::Node;
 };
 
 using ModuleFactory = std::function<std::unique_ptr<Module>()>;

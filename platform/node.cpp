@@ -43,6 +43,16 @@ Node& Node::addChild(std::unique_ptr<Node> child) {
     return *children_.back();
 }
 
+Node& Node::addChildAt(std::unique_ptr<Node> child, std::size_t index) {
+    Node& ref = addChild(std::move(child));
+    if (index < children_.size() - 1) {
+        auto owned = std::move(children_.back());
+        children_.pop_back();
+        children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+    }
+    return ref;
+}
+
 std::unique_ptr<Node> Node::removeChild(Node& child) {
     auto it = std::find_if(children_.begin(), children_.end(), [&](auto& c) { return c.get() == &child; });
     if (it == children_.end()) return nullptr;

@@ -59,6 +59,8 @@ public:
 
     // Children, drawn first to last (the last lies on top).
     Node& addChild(std::unique_ptr<Node> child);
+    // Puts the child at `index` among the children (0: beneath all the others).
+    Node& addChildAt(std::unique_ptr<Node> child, std::size_t index);
     template <class T, class... Args>
     T& add(Args&&... args) {
         auto p = std::make_unique<T>(std::forward<Args>(args)...);

@@ -2,7 +2,7 @@
 
 namespace lx {
 
-Screens::Screens(Node& parent, std::string layerName) : parent_(parent), layerName_(std::move(layerName)) {}
+Screens::Screens(Node& parent, bool beneath) : parent_(parent), beneath_(beneath) {}
 
 Screens::~Screens() { close(); }
 
@@ -35,7 +35,8 @@ void Screens::go(const std::string& label) {
         scope_ = std::make_unique<Scope>();
         auto layer = std::make_unique<Node>(target);
         layer_ = layer.get();
-        parent_.addChild(std::move(layer));
+        if (beneath_) parent_.addChildAt(std::move(layer), 0);
+        else parent_.addChild(std::move(layer));
         building_ = true;
         next_.clear();
         Build build = it->second;

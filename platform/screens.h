@@ -17,8 +17,9 @@ public:
     using Build = std::function<void(Node& layer, Scope& scope)>;
 
     // Puts the screen layer (named `layerName`) into `parent`.
-    // Each screen is a layer named by its label, placed in `parent`.
-    explicit Screens(Node& parent, std::string layerName = {});
+    // Each screen is a layer named by its label, placed in `parent`: beneath the
+    // parent's other children when `beneath`, else on top of them.
+    explicit Screens(Node& parent, bool beneath = false);
     ~Screens();
 
     void add(std::string label, Build build);
@@ -33,7 +34,7 @@ public:
 
 private:
     Node& parent_;
-    std::string layerName_;
+    bool beneath_;
     Node* layer_ = nullptr;
     std::unique_ptr<Scope> scope_;
     std::map<std::string, Build> builds_;

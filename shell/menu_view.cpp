@@ -1,0 +1,225 @@
+// What the intro and the main menu look like. The logic that wires them is shell.cpp.
+
+#include <array>
+#include <string>
+
+#include "platform/ui/widgets.h"
+#include "shell/shell.h"
+
+namespace lx {
+namespace {
+
+struct TopicTile {
+    const char* title;
+    const char* emblem;
+    Colour colour;
+};
+
+constexpr std::array<TopicTile, 10> topicTiles{{
+    {"ARTICLES", "A \xC2\xB7 AN \xC2\xB7 THE", Colour::rgb(0xFF6B6B)},
+    {"PREPOSITIONS", "IN \xC2\xB7 ON \xC2\xB7 AT", Colour::rgb(0x1FB5A8)},
+    {"PRONOUNS", "HE \xC2\xB7 SHE \xC2\xB7 IT", Colour::rgb(0x8E7CFF)},
+    {"PAST TENSES", "-ED", Colour::rgb(0xFFB627)},
+    {"ENGLISH VERBS", "GO WENT GONE", Colour::rgb(0x4FC3F7)},
+    {"PLURALS", "ONE \xE2\x86\x92 MANY", Colour::rgb(0x7BD389)},
+    {"SYNONYMS", "BIG = LARGE", Colour::rgb(0xFF8FB1)},
+    {"ANTONYMS", "HOT \xE2\x89\xA0 COLD", Colour::rgb(0xF28C38)},
+    {"CONDITIONALS", "IF \xE2\x80\xA6", Colour::rgb(0x6FA8FF)},
+    {"PHRASAL VERBS", "GIVE UP", Colour::rgb(0xE6CF4A)},
+}};
+
+constexpr float tileW = 173, tileH = 82, tileGapX = 12, tileGapY = 10, tilesTop = 112;
+
+}  // namespace
+
+void Shell::buildIntro(Node& layer, Scope& scope) {
+    const TextMetrics& m = services_.metrics;
+    layer.takesInput = false;  // the intro takes no input
+    layer.childrenTakeInput = false;
+    ui::addBackground(layer);
+
+    auto& logo = layer.add<Node>("mcLogo");
+    logo.x = 195;
+    logo.y = 290;
+    auto& badge = logo.add<Shape>("badge");
+    badge.circle(0, 0, 62, ui::withAlpha(ui::primary, 40));
+    badge.circle(0, 0, 48, ui::primary);
+    auto& letter = ui::addText(logo, m, "letter", "L", 0, 0, 56, ui::onPrimary, Align::Centre, Font::Black);
+    letter.y = -letter.lineHeight() / 2;
+    auto& title = ui::addText(layer, m, "tf_title", "LEXIMBA", 195, 372, ui::sizeTitle + 6, ui::text, Align::Centre,
+                              Font::Black);
+    auto& tagline = ui::addText(layer, m, "tf_tagline", "PLAY WITH ENGLISH", 195, 422, ui::sizeBody,
+                                ui::textSecondary, Align::Centre);
+
+    // The animation: the badge pops in, the name and the line beneath follow.
+    logo.scaleX = logo.scaleY = 0.4f;
+    logo.alpha = 0;
+    title.alpha = 0;
+    tagline.alpha = 0;
+    title.y += 12;
+    scope.keep(services_.tweens.to(logo, Prop::Alpha, 1, 350));
+    scope.keep(services_.tweens.to(logo, Prop::ScaleX, 1, 450));
+    scope.keep(services_.tweens.to(logo, Prop::ScaleY, 1, 450));
+    scope.keep(services_.scheduler.after(300, [this, &title, &scope] {
+        scope.keep(services_.tweens.to(title, Prop::Alpha, 1, 400));
+        scope.keep(services_.tweens.to(title, Prop::Y, title.y - 12, 400));
+    }));
+    scope.keep(services_.scheduler.after(650, [this, &tagline, &scope] {
+        scope.keep(services_.tweens.to(tagline, Prop::Alpha, 1, 400));
+    }));
+    // The last picture: on to the menu.
+    scope.keep(services_.scheduler.after(introMs, [this] { screens_.go("menu"); }));
+}
+
+void Shell::buildMenu(Node& layer, Scope&) {
+    const TextMetrics& m = services_.metrics;
+    ui::addBackground(layer);
+
+    // Header: the name and the overall score.
+    ui::addText(layer, m, "tf_name", "LEXIMBA", ui::margin, 20, 30, ui::text, Align::Left, Font::Black);
+    auto& scoreCard = layer.add<Shape>("scoreCard");
+    scoreCard.roundRect(ui::margin, 64, 240, 34, 17, ui::withAlpha(ui::card, 230));
+    auto& star = layer.add<Shape>("scoreStar");
+    ui::drawStar(star, ui::margin + 19, 81, 20, ui::primary);
+    auto& overallTf = ui::addText(layer, m, "tf_overall", "OVERALL: 0", ui::margin + 36, 0, ui::sizeBody, ui::text,
+                                  Align::Left, Font::Black);
+    overallTf.y = 81 - overallTf.lineHeight() / 2;
+
+    // The ten topic tiles, two columns.
+    for (std::size_t i = 0; i < topicTiles.size(); ++i) {
+        const TopicTile& t = topicTiles[i];
+        float x = ui::margin + static_cast<float>(i % 2) * (tileW + tileGapX);
+        float y = tilesTop + static_cast<float>(i / 2) * (tileH + tileGapY);
+        auto& tile = layer.add<Node>("g" + std::to_string(i + 1));
+        tile.x = x;
+        tile.y = y;
+        tile.childrenTakeInput = false;  // the tile takes a press as a whole
+        auto& bg = tile.add<Shape>("bg");
+        bg.roundRect(0, 4, tileW, tileH, ui::corner, ui::shadow);
+        bg.roundRect(0, 0, tileW, tileH, ui::corner, ui::card);
+        bg.roundRect(0, 0, 8, tileH, 4, t.colour);
+        bg.circle(tileW - 14, 14, 26, ui::withAlpha(t.colour, 36));
+        ui::addText(tile, m, "title", t.title, 18, 14, 17, ui::text, Align::Left, Font::Black);
+        auto& emblemBg = tile.add<Shape>("emblemBg");
+        float ew = m.width(Font::Black, ui::sizeCaption, t.emblem) + 20;
+        emblemBg.roundRect(18, 44, ew, 26, 13, t.colour);
+        auto& emblem = ui::addText(tile, m, "emblem", t.emblem, 18 + ew / 2, 0, ui::sizeCaption, ui::onPrimary,
+                                   Align::Centre, Font::Black);
+        emblem.y = 57 - emblem.lineHeight() / 2;
+    }
+
+    // The boards and the submit button.
+    float by = tilesTop + 5 * (tileH + tileGapY) + 8;
+    ui::ButtonStyle boards;
+    boards.fill = ui::cardLight;
+    boards.label = ui::text;
+    auto& res = ui::addButton(layer, m, "btnRes", "", ui::margin, by, tileW, 56, boards);
+    auto& resIcon = res.add<Shape>("icon");
+    ui::drawTrophy(resIcon, 34, 28, 28, ui::primary);
+    ui::addText(res, m, "label", "BOARDS", 100, 28 - m.lineHeight(Font::Bold, ui::sizeBody) / 2, ui::sizeBody,
+                ui::text, Align::Centre);
+    auto& sub = ui::addButton(layer, m, "btnSubmit", "", ui::margin + tileW + tileGapX, by, tileW, 56);
+    auto& subIcon = sub.add<Shape>("icon");
+    ui::drawUpload(subIcon, 30, 28, 26, ui::onPrimary);
+    ui::addText(sub, m, "label", "SUBMIT TOTAL", 102, 28 - m.lineHeight(Font::Bold, 16) / 2, 16, ui::onPrimary,
+                Align::Centre);
+
+    // The update notice, shown once.
+    auto& update = layer.add<Node>("mcUpdate");
+    update.x = 0;
+    update.y = 0;
+    auto& dim = update.add<Shape>("dim");
+    dim.rect(0, 0, Stage::width, Stage::height, Colour::rgb(0x0E1830, 150));
+    ui::addCard(update, "card", 28, 190, 334, 250, ui::card, 18);
+    auto& ribbon = update.add<Shape>("ribbon");
+    ribbon.roundRect(28, 190, 334, 56, 18, ui::primary);
+    ribbon.rect(28, 226, 334, 20, ui::primary);
+    ui::addText(update, m, "tf_title", "WHAT'S NEW", 195, 203, 24, ui::onPrimary, Align::Centre, Font::Black);
+    auto& body = ui::addText(update, m, "tf_body",
+                             "TEN TOPICS TO PLAY, YOUR BEST SCORES AND SCORE HISTORIES, AND ONLINE BOARDS TO "
+                             "BEAT. TAP A TOPIC TO START!",
+                             48, 262, 17, ui::text);
+    body.boxWidth = 294;
+    body.wrap = true;
+    body.align = Align::Centre;
+    ui::ButtonStyle ok;
+    auto& close = ui::addButton(update, m, "btnClose", "GOT IT", 125, 370, 140, 48, ok);
+    (void)close;
+
+    // The rating prompt: kept hidden on this screen.
+    auto& dialog = layer.add<Node>("dialog");
+    ui::addCard(dialog, "card", 40, 220, 310, 200);
+    ui::addText(dialog, m, "tf_title", "ENJOYING LEXIMBA?", 195, 250, 22, ui::text, Align::Centre, Font::Black);
+    ui::addButton(dialog, m, "btnYes", "RATE IT", 70, 340, 120, 48);
+    ui::addButton(dialog, m, "btnNo", "LATER", 200, 340, 120, 48, ui::ButtonStyle{ui::cardLight, ui::text});
+
+    buildPopup(layer);
+}
+
+void Shell::buildPopup(Node& layer) {
+    const TextMetrics& m = services_.metrics;
+    auto& popup = layer.add<Node>("btnMenu");
+
+    constexpr float px = 174, py = 64, pw = 200;
+    auto& bc = popup.add<Shape>("bc");
+    bc.roundRect(px, py + 4, pw, 258, ui::corner, ui::shadow);
+    bc.roundRect(px, py, pw, 258, ui::corner, ui::cardLight);
+    bc.polygon({{px + pw - 34, py}, {px + pw - 22, py - 10}, {px + pw - 10, py}}, ui::cardLight);
+
+    ui::ButtonStyle row;
+    row.fill = ui::withAlpha(ui::card, 0);
+    row.label = ui::text;
+    row.shadow = false;
+    auto rowButton = [&](const char* name, float y) -> Node& {
+        auto& b = ui::addButton(popup, m, name, "", px + 8, y, pw - 16, 48, row);
+        return b;
+    };
+    auto rowLabel = [&](Node& b, const char* text, int lookTag = 0) {
+        auto& t = ui::addText(b, m, "label", text, 48, 24 - m.lineHeight(Font::Bold, 17) / 2, 17, ui::text);
+        t.lookTag = lookTag;
+    };
+
+    auto& mute = rowButton("btnMute", py + 10);
+    auto& on = mute.add<Shape>("iconOn");
+    ui::drawSpeaker(on, 22, 24, 26, ui::text, true);
+    on.lookTag = 1;
+    auto& off = mute.add<Shape>("iconOff");
+    ui::drawSpeaker(off, 22, 24, 26, ui::textSecondary, false);
+    off.lookTag = 2;
+    rowLabel(mute, "SOUND: ON", 1);
+    rowLabel(mute, "SOUND: OFF", 2);
+
+    auto& linka = popup.add<Shape>("linka");
+    linka.rect(px + 16, py + 64, pw - 32, 1.5f, ui::line);
+
+    auto& about = rowButton("btnAbout", py + 72);
+    auto& aboutIcon = about.add<Shape>("icon");
+    ui::drawStar(aboutIcon, 22, 24, 24, ui::primary);
+    rowLabel(about, "MORE GAMES");
+
+    auto& quit = rowButton("btnQuit", py + 124);
+    auto& quitIcon = quit.add<Shape>("icon");
+    ui::drawCross(quitIcon, 22, 24, 22, ui::wrong);
+    rowLabel(quit, "QUIT");
+
+    auto& linka2 = popup.add<Shape>("linka2");
+    linka2.rect(px + 16, py + 180, pw - 32, 1.5f, ui::line);
+
+    auto& rateBtn = rowButton("btnRate", py + 190);
+    auto& heart = rateBtn.add<Shape>("icon");
+    ui::drawHeart(heart, 22, 25, 22, ui::heart);
+    rowLabel(rateBtn, "RATE LEXIMBA", 1);
+    rowLabel(rateBtn, "THANK YOU!", 2);
+
+    // The toggle: a gear at the top right, shown in both states.
+    ui::ButtonStyle gearStyle;
+    gearStyle.fill = ui::card;
+    auto& toggle = ui::addButton(popup, m, "btnClose", "", 330, 14, 44, 44, gearStyle);
+    auto& gear = toggle.add<Shape>("icon");
+    ui::drawGear(gear, 22, 22, 30, ui::text);
+
+    for (const char* name : {"bc", "btnRate", "btnAbout", "btnQuit", "btnMute", "linka", "linka2"})
+        popup.child(name)->visible = false;
+}
+
+}  // namespace lx

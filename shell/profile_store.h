@@ -1,0 +1,33 @@
+#pragma once
+// The player's profile: nickname, overall score, the total last submitted, consent,
+// rating and sound flags, kept in the store "leximbaSssss".
+
+#include <cstdint>
+#include <string>
+
+#include "platform/store.h"
+
+namespace lx {
+
+class ProfileStore {
+public:
+    static constexpr const char* storeName = "leximbaSssss";
+
+    explicit ProfileStore(Stores& stores);
+
+    // Fills what a first start (or a damaged file) lacks; flushes if anything changed.
+    void fillDefaults();
+
+    Store& store() { return store_; }
+    std::string nick() const { return store_.text("nick").value_or("GUEST"); }
+    std::int64_t score() const { return store_.number("score").value_or(0); }
+    std::int64_t best() const { return store_.number("best").value_or(0); }
+    bool consent() const { return store_.number("consent").value_or(0) == 1; }
+    bool rated() const { return store_.number("rated").value_or(0) == 1; }
+    bool mute() const { return store_.number("mute").value_or(0) == 1; }
+
+private:
+    Store& store_;
+};
+
+}  // namespace lx

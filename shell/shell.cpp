@@ -1,0 +1,318 @@
+#include "shell/shell.h"
+
+#include <string>
+
+#include "build_config.h"
+
+namespace lx {
+
+Shell::Shell(Services& services)
+    : Node("shell"), services_(services), profile_(services.stores), screens_(*this, true) {
+    screens_.add("intro", [this](Node& layer, Scope& scope) { buildIntro(layer, scope); });
+    screens_.add("menu", [this](Node& layer, Scope& scope) {
+        buildMenu(layer, scope);
+        setUpMenu(layer, scope);
+    });
+    screens_.add("restart", [this](Node&, Scope&) { screens_.go("menu"); });
+}
+
+Shell::~Shell() {
+    services_.app.setHandlers({});
+    screens_.close();
+}
+
+void Shell::start() {
+    // The profile and its defaults.
+    gameID = overallGame;
+    gameMode = 1;
+    nick = "GUEST";
+    audio = 1;
+    profile_.fillDefaults();
+    nick = profile_.nick();
+    origSound = 1;
+
+    // The topic container and the cover above a leaderboard panel lie above every screen.
+    holder_ = &add<Node>("holder");
+    kryt_ = &add<Node>("kryt");
+    kryt_->takesInput = false;
+    kryt_->childrenTakeInput = false;
+
+    services_.app.setHandlers({
+        [this] { deactivate(); },
+        [this] { activate(); },
+        [this](KeyEvent& e) { keyDown(e); },
+    });
+    screens_.go("intro");
+}
+
+// ---- profile ----
+
+void Shell::saveScore(std::int64_t points) {
+    Store& s = profile_.store();
+    s.set("score", profile_.score() + points);
+    s.flush();
+}
+
+void Shell::saveNick(const std::string& name) {
+    profile_.store().set("nick", name);
+    profile_.store().flush();
+}
+
+void Shell::saveConsent(int value) {
+    profile_.store().set("consent", std::int64_t{value});
+    profile_.store().flush();
+}
+
+void Shell::exitApp() {
+    services_.sound.stopAll();
+    services_.app.exit();
+}
+
+// ---- application events ----
+
+void Shell::deactivate() {
+    origSound = audio == 1 ? 1 : 0;
+    services_.sound.setGlobalVolume(0);
+}
+
+void Shell::activate() {
+    audio = origSound == 1 ? 1 : 0;
+    if (audio == 1) services_.sound.setGlobalVolume(1);
+}
+
+void Shell::keyDown(KeyEvent& e) {
+    if (e.key == Key::Menu || e.key == Key::Search) {
+        e.suppressSystem = true;
+        return;
+    }
+    if (e.key != Key::Back) return;
+    e.suppressSystem = true;
+    if (leader_) {
+        closeLeaderboard();
+        return;
+    }
+    Node* dialog = menuControl("dialog");
+    if (dialog && dialog->visible) {
+        dialog->visible = false;
+        return;
+    }
+    if (screen() != "menu") return;
+    if (hraju == 1) {
+        ukonci();
+        return;
+    }
+    if (popupOpen_) {
+        togglePopup();
+        return;
+    }
+    exitApp();
+}
+
+// ---- main menu ----
+
+Node* Shell::menuControl(std::string_view path) const {
+    if (screen() != "menu") return nullptr;
+    return const_cast<Shell*>(this)->screens_.layer().find(path);
+}
+
+const char* Shell::moduleName(int mode) {
+    static constexpr const char* names[] = {"articles", "prepositions", "pronouns",  "past_tenses",
+                                            "english_verbs", "plurals", "synonyms", "antonyms",
+                                            "conditionals", "phrasal_verbs"};
+    return mode >= 1 && mode <= 10 ? names[mode - 1] : nullptr;
+}
+
+void Shell::setUpMenu(Node& layer, Scope&) {
+    Store& store = profile_.store();
+    // 1-2. The update notice shows once, on the first entry to the menu.
+    Node* update = layer.find("mcUpdate");
+    if (!store.has("update2")) {
+        store.set("update2", std::int64_t{1});
+        store.flush();
+    } else {
+        update->x = -1000;  // off screen
+        store.flush();
+    }
+    if (Node* close = update->find("btnClose")) close->onRelease = [this] { closeUpdate(); };
+    // 3. The rating prompt stays hidden.
+    layer.find("dialog")->visible = false;
+    // 4.
+    gameMode = 1;
+    hraju = 0;
+    // 5. Topic tiles act on release.
+    for (int i = 1; i <= 10; ++i) {
+        Node* tile = layer.find("g" + std::to_string(i));
+        tile->setTag("num", i);
+        tile->onRelease = [this, i] { chooseGame(i); };
+    }
+    // 6.
+    Node* res = layer.find("btnRes");
+    res->setTag("gameID", overallGame);
+    res->setTag("gameMode", totalMode);
+    res->onPress = [this, res] {
+        showRes(static_cast<int>(res->tag("gameID")), static_cast<int>(res->tag("gameMode")));
+    };
+    // 7.
+    overall = profile_.score();
+    if (auto* tf = dynamic_cast<TextField*>(layer.find("tf_overall"))) tf->setText("OVERALL: " + std::to_string(overall));
+    // 8.
+    checkTotal();
+    // 9. A fresh topic loader.
+    loader_ = std::make_unique<ModuleLoader>(services_.modules, services_.scheduler);
+    if (loaderNode_) holder_->removeChild(*loaderNode_);
+    loaderNode_ = &holder_->add<Node>("loader");
+    // The settings popup.
+    popupOpen_ = false;
+    if (Node* toggle = layer.find("btnMenu/btnClose")) toggle->onPress = [this] { togglePopup(); };
+}
+
+void Shell::chooseGame(int num) {
+    gameMode = num;
+    loadGame();
+}
+
+void Shell::loadGame() {
+    const char* name = moduleName(gameMode);
+    if (!loader_) return;
+    if (!name) {
+        loader_->cancel();  // a new choice replaces a running load, even one of nothing
+        return;
+    }
+    std::string address = std::string(name) + "?nf=" + std::to_string(services_.app.millisSinceStart());
+    loader_->load(address, [this](std::unique_ptr<Module> m) { loaded(std::move(m)); });
+}
+
+void Shell::checkTotal() {
+    if (gameID != overallGame) return;
+    Node* btn = menuControl("btnSubmit");
+    if (!btn) return;
+    if (profile_.best() < overall) {
+        btn->visible = true;
+        btn->onPress = [this] { submitTotal(); };
+    } else {
+        btn->onPress = nullptr;
+        btn->visible = false;
+    }
+    if (overall == 0) {
+        btn->visible = false;
+        btn->onPress = nullptr;
+    }
+}
+
+void Shell::submitTotal() { submit(profile_.score(), overallGame, totalMode); }
+
+void Shell::showRes(int game, int mode) {
+    gameID = game;
+    gameMode = mode;
+    openPanel(PanelScreen::Results, 0);
+}
+
+void Shell::closeUpdate() {
+    profile_.store().set("update1", std::int64_t{1});
+    profile_.store().flush();
+    if (Node* update = menuControl("mcUpdate")) update->x = -1000;
+}
+
+void Shell::rate(Node& control) {
+    if (control.look() == 2) return;
+    control.setLook(2);
+    profile_.store().set("rated", std::int64_t{1});
+    profile_.store().flush();
+    services_.links.open(build::rateAddress);
+}
+
+void Shell::showMoreGames() { services_.links.open(build::moreGamesAddress); }
+
+void Shell::toggleMute() {
+    Store& s = profile_.store();
+    Node* btn = menuControl("btnMenu/btnMute");
+    if (profile_.mute()) {
+        s.set("mute", std::int64_t{0});
+        if (btn) btn->setLook(1);
+    } else {
+        s.set("mute", std::int64_t{1});
+        if (btn) btn->setLook(2);
+    }
+    // Saved with the store's next flush.
+}
+
+void Shell::togglePopup() {
+    Node* popup = menuControl("btnMenu");
+    if (!popup) return;
+    popupOpen_ = !popupOpen_;
+    popup->setLook(popupOpen_ ? 2 : 1);
+    for (const char* name : {"bc", "btnRate", "btnAbout", "btnQuit", "btnMute", "linka", "linka2"})
+        if (Node* n = popup->child(name)) n->visible = popupOpen_;
+    if (!popupOpen_) return;
+    Node* rateBtn = popup->child("btnRate");
+    popup->child("btnRate")->onPress = [this, rateBtn] { rate(*rateBtn); };
+    popup->child("btnAbout")->onPress = [this] { showMoreGames(); };
+    popup->child("btnQuit")->onPress = [this] { exitApp(); };
+    popup->child("btnMute")->onPress = [this] { toggleMute(); };
+    if (profile_.rated()) {
+        rateBtn->visible = false;
+        popup->child("linka2")->visible = false;
+    }
+    popup->child("btnMute")->setLook(profile_.mute() ? 2 : 1);
+}
+
+// ---- hosting ----
+
+Module* Shell::module() const {
+    if (!loaderNode_ || loaderNode_->children().empty()) return nullptr;
+    return dynamic_cast<Module*>(loaderNode_->children().front().get());
+}
+
+void Shell::loaded(std::unique_ptr<Module> m) {
+    if (!loaderNode_) return;
+    loaderNode_->clearChildren();
+    loaderNode_->addChild(std::move(m));
+    slide_ = services_.tweens.fromTo(*holder_, Prop::X, -400, 0, 150);
+    hraju = 1;
+}
+
+void Shell::ukonci() {
+    holder_->x = -400;
+    unloadFinal();
+    tryAd();
+}
+
+void Shell::unloadFinal() {
+    hraju = 0;
+    gameID = overallGame;
+    slide_.cancel();
+    // Destroying the module ends everything it runs: its screens' timers, tweens,
+    // requests and sounds belong to them.
+    if (loaderNode_) loaderNode_->clearChildren();
+    screens_.go("restart");
+}
+
+// ---- leaderboard panel ----
+
+void Shell::openPanel(PanelScreen which, std::int64_t points) {
+    if (!panelFactory_) return;
+    removeLeader();
+    auto panel = panelFactory_(*this, which, points);
+    if (!panel) return;
+    Node& p = addChild(std::move(panel));
+    leader_ = NodeRef(&p);
+    kryt_->bringToFront();
+}
+
+void Shell::submit(std::int64_t points, int game, int mode) {
+    gameID = game;
+    gameMode = mode;
+    openPanel(PanelScreen::Submit, points);
+}
+
+void Shell::removeLeader() {
+    if (Node* p = leader_.get()) removeChild(*p);
+    leader_ = NodeRef();
+}
+
+void Shell::closeLeaderboard() {
+    removeLeader();
+    if (gameID == overallGame) checkTotal();
+}
+
+}  // namespace lx

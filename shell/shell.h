@@ -1,0 +1,109 @@
+#pragma once
+// The app's outermost screen: start-up, the profile, sound across background and
+// foreground, the device keys, the main menu with its settings popup, and the hosting
+// of one topic module at a time.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/module_loader.h"
+#include "platform/screens.h"
+#include "platform/services.h"
+#include "shell/profile_store.h"
+
+namespace lx {
+
+class Shell : public Node {
+public:
+    static constexpr int overallGame = 304;  // the board of the whole app's score
+    static constexpr int totalMode = 100;    // a board of totals
+    static constexpr int introMs = 1600;     // the intro's length
+
+    explicit Shell(Services& services);
+    ~Shell() override;
+
+    // Start-up: the profile, the handlers, then the intro, which goes on to the menu.
+    void start();
+
+    // --- state (in memory, for the whole run) ---
+    int gameID = overallGame;
+    int gameMode = 1;
+    std::string nick = "GUEST";
+    int audio = 1;
+    int origSound = 1;
+    int hraju = 0;
+    std::int64_t overall = 0;
+
+    const std::string& screen() const { return screens_.label(); }
+    ProfileStore& profile() { return profile_; }
+    Services& services() { return services_; }
+
+    // --- profile writers ---
+    void saveScore(std::int64_t points);
+    void saveNick(const std::string& name);
+    void saveConsent(int value);
+    void exitApp();
+
+    // --- application events ---
+    void deactivate();
+    void activate();
+    void keyDown(KeyEvent& e);
+
+    // --- main menu ---
+    static const char* moduleName(int gameMode);  // nothing (null) for any other value
+    void chooseGame(int num);
+    void loadGame();
+    void checkTotal();
+    void submitTotal();
+    void showRes(int game, int mode);
+    void closeUpdate();
+    void rate(Node& control);
+    void showMoreGames();
+    void toggleMute();
+    void togglePopup();
+    bool popupOpen() const { return popupOpen_; }
+
+    // --- hosting ---
+    void loaded(std::unique_ptr<Module> module);
+    void ukonci();
+    void unloadFinal();
+    void tryAd() {}
+    Module* module() const;
+    Node* holder() const { return holder_; }
+    const ModuleLoader* loader() const { return loader_.get(); }
+
+    // --- leaderboard panel ---
+    enum class PanelScreen { Submit, Results };
+    // Builds the panel the shell opens; none until the leaderboard is part of the app.
+    using PanelFactory = std::function<std::unique_ptr<Node>(Shell&, PanelScreen, std::int64_t points)>;
+    void setPanelFactory(PanelFactory f) { panelFactory_ = std::move(f); }
+    void submit(std::int64_t points, int game, int mode);
+    void closeLeaderboard();
+    void removeLeader();
+    Node* leader() const { return leader_.get(); }
+
+private:
+    void buildIntro(Node& layer, Scope& scope);
+    void buildMenu(Node& layer, Scope& scope);
+    void buildPopup(Node& layer);
+    void setUpMenu(Node& layer, Scope& scope);
+    void openPanel(PanelScreen which, std::int64_t points);
+    Node* menuControl(std::string_view path) const;
+
+    Services& services_;
+    ProfileStore profile_;
+    Screens screens_;
+    Node* holder_ = nullptr;
+    Node* kryt_ = nullptr;
+    std::unique_ptr<ModuleLoader> loader_;
+    Node* loaderNode_ = nullptr;
+    NodeRef leader_;
+    PanelFactory panelFactory_;
+    bool popupOpen_ = false;
+    Handle slide_;
+};
+
+}  // namespace lx
