@@ -62,8 +62,10 @@ void ScriptedHttp::rule(std::string urlPart, Rule rule) {
 
 std::size_t ScriptedHttp::deliver() {
     std::size_t n = 0;
-    // Callbacks may make new requests (and so grow the list): index, never iterate.
-    for (std::size_t i = 0; i < requests_.size(); ++i) {
+    // Callbacks may make new requests (and so grow the list): index, never iterate, and
+    // leave the requests made now for the next step.
+    const std::size_t count = requests_.size();
+    for (std::size_t i = 0; i < count; ++i) {
         Request& r = *requests_[i];
         if (r.state == State::Waiting && r.cancelled()) r.state = State::Cancelled;
         if (r.state != State::Answered) continue;
