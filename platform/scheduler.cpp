@@ -42,8 +42,7 @@ void Scheduler::advanceTo(std::int64_t t) {
         if (!next) break;
         now_ = std::max(now_, next->due);
         if (next->period > 0) {
-            next->due += next->period;
-            next->seq = seq_++;  // among timers due together, the one just fired goes last
+            next->due += next->period;  // keeps its place: ties go in order of creation
         } else {
             next->token->cancelled = true;  // done: the handle reports it as no longer active
         }
