@@ -104,7 +104,10 @@ Store::Store(std::string name, StoreFiles& files) : name_(std::move(name)), file
 
 void Store::load() {
     auto content = files_.read(name_);
-    if (!content) return;
+    if (!content) {
+        lastWritten_ = serialise();  // nothing on disk and nothing written: no pending writes
+        return;
+    }
     nlohmann::json doc = nlohmann::json::parse(*content, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         files_.keepAside(name_);
