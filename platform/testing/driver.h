@@ -116,7 +116,6 @@ private:
     const TextMetrics* metrics_;
     Scheduler scheduler_;
     Tweens tweens_;
-    Stage stage_;
     FolderStoreFiles files_;
     Stores stores_;
     HeadlessSound sound_;
@@ -125,6 +124,8 @@ private:
     HeadlessApplication app_;
     Random random_;
     ModuleRegistry modules_;
+    // After every service: the tree (and whatever the test put into it) goes first.
+    Stage stage_;
     Services services_;
     std::int64_t nextFrame_ = 1;
     std::optional<Point> pressedAt_;

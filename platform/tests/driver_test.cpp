@@ -36,6 +36,29 @@ TEST(DriverClockTest, TheClockNeverGoesBack) {
     EXPECT_EQ(d.now(), 10);
 }
 
+// A node in the tree (the shell, a loaded module) may still use the services while it is
+// destroyed with the driver.
+class UsesServicesToTheEnd : public Node {
+public:
+    explicit UsesServicesToTheEnd(Services& s) : s_(s), timer_(s.scheduler.every(10, [] {})) {}
+    ~UsesServicesToTheEnd() override {
+        s_.sound.stopAll();
+        s_.app.setHandlers({});
+        s_.stores.flushAll();
+    }
+
+private:
+    Services& s_;
+    Handle timer_;
+};
+
+TEST(DriverLifetimeTest, TheTreeGoesBeforeTheServices) {
+    auto d = std::make_unique<Driver>();
+    d->root().add<UsesServicesToTheEnd>(d->services());
+    d->advance(100);
+    d.reset();
+}
+
 TEST(DriverStoreTest, StoresLiveInTheDriversFolderAndSurviveARestartOnIt) {
     TempFolder home;
     {
