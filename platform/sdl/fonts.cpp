@@ -1,0 +1,102 @@
+#include "platform/sdl/fonts.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace lx::sdl {
+namespace {
+
+constexpr std::size_t maxOpenFaces = 24;
+const char* const fileNames[2] = {"Roboto-Bold.ttf", "Roboto-Black.ttf"};
+
+int indexOf(Font f) { return f == Font::Black ? 1 : 0; }
+
+}  // namespace
+
+TtfLibrary::TtfLibrary() : ok_(TTF_Init() == 0) {}
+TtfLibrary::~TtfLibrary() {
+    if (ok_) TTF_Quit();
+}
+
+std::unique_ptr<FontSet> FontSet::load(const std::filesystem::path& folder, std::string* error) {
+    std::unique_ptr<FontSet> set(new FontSet());
+    if (!set->ttf_.ok()) {
+        if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
+        return nullptr;
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::ifstream in(folder / fileNames[i], std::ios::binary);
+        if (in) set->data_[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (set->data_[i].empty()) {
+            if (error) *error = "cannot read the font " + (folder / fileNames[i]).string();
+            return nullptr;
+        }
+    }
+    if (!set->font(Font::Bold, 16)) {
+        if (error) *error = std::string("cannot open the font: ") + TTF_GetError();
+        return nullptr;
+    }
+    return set;
+}
+
+std::filesystem::path FontSet::defaultFolder() {
+    std::filesystem::path base;
+    if (char* p = SDL_GetBasePath()) {
+        base = std::filesystem::path(p).parent_path();  // the path ends in a separator
+        SDL_free(p);
+    } else {
+        base = std::filesystem::current_path();
+    }
+    std::filesystem::path dir = base;
+    for (int up = 0; up < 4; ++up) {
+        std::filesystem::path candidate = dir / "assets" / "fonts";
+        std::error_code ec;
+        if (std::filesystem::exists(candidate / fileNames[0], ec)) return candidate;
+        if (!dir.has_parent_path() || dir.parent_path() == dir) break;
+        dir = dir.parent_path();
+    }
+    return base / "assets" / "fonts";
+}
+
+FontSet::~FontSet() {
+    for (auto& o : open_) TTF_CloseFont(o.handle);
+}
+
+TTF_Font* FontSet::font(Font f, int pixelSize) {
+    if (pixelSize < 1 || pixelSize > 1000) return nullptr;
+    for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (it->font == f && it->size == pixelSize) {
+            open_.splice(open_.begin(), open_, it);
+            return it->handle;
+        }
+    }
+    const auto& data = data_[indexOf(f)];
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    if (!rw) return nullptr;
+    TTF_Font* handle = TTF_OpenFontRW(rw, 1, pixelSize);
+    if (!handle) return nullptr;
+    open_.push_front({f, pixelSize, handle});
+    if (open_.size() > maxOpenFaces) {
+        TTF_CloseFont(open_.back().handle);
+        open_.pop_back();
+    }
+    return handle;
+}
+
+float TtfTextMetrics::width(Font font, float size, std::string_view utf8) const {
+    if (utf8.empty() || size <= 0) return 0;
+    TTF_Font* f = fonts_.font(font, referenceSize);
+    if (!f) return 0;
+    std::string text(utf8);  // SDL_ttf wants a terminated string
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    return static_cast<float>(w) * size / referenceSize;
+}
+
+float TtfTextMetrics::lineHeight(Font font, float size) const {
+    TTF_Font* f = fonts_.font(font, referenceSize);
+    if (!f || size <= 0) return size * 1.2f;
+    return static_cast<float>(TTF_FontHeight(f)) * size / referenceSize;
+}
+
+}  // namespace lx::sdl

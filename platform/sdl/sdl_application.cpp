@@ -1,0 +1,41 @@
+#include "platform/sdl/sdl_application.h"
+
+#include <SDL.h>
+
+namespace lx::sdl {
+
+SdlApplication::SdlApplication(Stores& stores) : stores_(stores), startTicks_(SDL_GetTicks64()) {}
+
+std::int64_t SdlApplication::millisSinceStart() const {
+    return static_cast<std::int64_t>(SDL_GetTicks64() - startTicks_);
+}
+
+void SdlApplication::setTextInput(bool on) {
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+void SdlApplication::keyDown(Key key) {
+    if (key == Key::Other) return;
+    KeyEvent event{key, false};
+    if (handlers_.keyDown) handlers_.keyDown(event);
+    if (key == Key::Back && !event.suppressSystem) exit();
+}
+
+void SdlApplication::setActive(bool active) {
+    if (active == active_) return;
+    active_ = active;
+    if (active) {
+        if (handlers_.activate) handlers_.activate();
+    } else {
+        if (handlers_.deactivate) handlers_.deactivate();
+        // The system may end a backgrounded app without warning.
+        stores_.flushAll();
+    }
+}
+
+void SdlApplication::finish() { stores_.flushAll(); }
+
+}  // namespace lx::sdl

@@ -1,0 +1,278 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/sdl/curl_http.h"
+#include "platform/sdl/draw.h"
+#include "platform/sdl/fonts.h"
+#include "platform/sdl/keys.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/sdl_application.h"
+#include "platform/sdl/sdl_links.h"
+#include "platform/sdl/sdl_sound.h"
+
+namespace lx::sdl {
+namespace {
+
+constexpr int frameMs = 16;      // the pace of animation when the display does not set it
+constexpr int busyPollMs = 10;   // how often running transfers are moved on
+constexpr int idleWaitMs = 1000; // the longest sleep with nothing due
+
+// SDL itself, and the window and renderer, released in the right order.
+struct SdlSession {
+    bool ok = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SdlSession() { ok = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0; }
+    ~SdlSession() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (ok) SDL_Quit();
+    }
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+};
+
+std::filesystem::path preferenceFolder() {
+    std::filesystem::path folder;
+    if (char* p = SDL_GetPrefPath("", "leximba")) {
+        folder = p;
+        SDL_free(p);
+    } else {
+        folder = std::filesystem::temp_directory_path() / "leximba";
+    }
+    return folder;
+}
+
+}  // namespace
+
+struct SdlPlatform::Impl {
+    // Declared in the order of building: each part may use those above it.
+    std::unique_ptr<SdlSession> session;
+    std::unique_ptr<FontSet> fonts;
+    TtfTextMetrics metrics{*fonts};
+    TreeDrawer drawer{session->renderer, *fonts};
+    ModuleRegistry noModules;
+    const ModuleRegistry& modules;
+    Scheduler scheduler;
+    Tweens tweens{scheduler};
+    Stage stage;
+    SdlSound sound;
+    CurlHttp http;
+    SdlLinks links;
+    FolderStoreFiles storeFiles{preferenceFolder()};
+    Stores stores{storeFiles};
+    SdlApplication app{stores};
+    Random random{static_cast<std::uint64_t>(SDL_GetPerformanceCounter())};
+    Services services{stage, scheduler, tweens, sound, stores, http, links, app, random, metrics, modules};
+
+    std::optional<SDL_FingerID> finger;  // the one finger that presses
+    bool mouseDown = false;
+    bool dirty = true;
+    std::int64_t lastFrame = 0;
+
+    Impl(std::unique_ptr<SdlSession> s, std::unique_ptr<FontSet> f, const ModuleRegistry* m)
+        : session(std::move(s)), fonts(std::move(f)), modules(m ? *m : noModules) {}
+
+    // Window coordinates (of mouse events) to stage units.
+    Point stagePoint(float windowX, float windowY) const {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(session->window, &ww, &wh);
+        SDL_GetRendererOutputSize(session->renderer, &pw, &ph);
+        float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
+        float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1;
+        return Letterbox::fit(static_cast<float>(pw), static_cast<float>(ph)).toStage({windowX * sx, windowY * sy});
+    }
+    Point fingerPoint(const SDL_TouchFingerEvent& f) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(session->window, &ww, &wh);
+        return stagePoint(f.x * static_cast<float>(ww), f.y * static_cast<float>(wh));
+    }
+
+    void handle(const SDL_Event& e);
+    void draw();
+    void step();
+    int run();
+};
+
+void SdlPlatform::Impl::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+    case SDL_APP_TERMINATING:
+        app.exit();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        app.setActive(false);
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        app.setActive(true);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            app.setActive(false);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            app.setActive(true);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_BACKSPACE) {
+            stage.backspace();
+        } else if (!e.key.repeat) {
+            app.keyDown(deviceKey(e.key.keysym.sym, e.key.keysym.scancode));
+        }
+        break;
+    case SDL_TEXTINPUT:
+        stage.typeText(e.text.text);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger) {
+            mouseDown = true;
+            stage.press(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+            mouseDown = false;
+            stage.release(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
+            stage.move(stagePoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+    case SDL_FINGERDOWN:
+        if (!finger && !mouseDown) {
+            finger = e.tfinger.fingerId;
+            stage.press(fingerPoint(e.tfinger));
+        }
+        break;
+    case SDL_FINGERUP:
+        if (finger && *finger == e.tfinger.fingerId) {
+            finger.reset();
+            stage.release(fingerPoint(e.tfinger));
+        }
+        break;
+    case SDL_FINGERMOTION:
+        if (finger && *finger == e.tfinger.fingerId) stage.move(fingerPoint(e.tfinger));
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::Impl::draw() {
+    SDL_Renderer* r = session->renderer;
+    int pw = 0, ph = 0;
+    SDL_GetRendererOutputSize(r, &pw, &ph);
+    Letterbox box = Letterbox::fit(static_cast<float>(pw), static_cast<float>(ph));
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_Rect clip{static_cast<int>(std::lround(box.offsetX)), static_cast<int>(std::lround(box.offsetY)),
+                  static_cast<int>(std::lround(Stage::width * box.scale)),
+                  static_cast<int>(std::lround(Stage::height * box.scale))};
+    SDL_RenderSetClipRect(r, &clip);
+    drawer.draw(stage.root(), box.transform(), stage.pressed());
+    SDL_RenderPresent(r);
+}
+
+// One turn of the loop after the events: time, frame callbacks, transfers, picture.
+void SdlPlatform::Impl::step() {
+    std::int64_t now = app.millisSinceStart();
+    if (auto due = scheduler.nextDue(); due && *due <= now) dirty = true;
+    scheduler.advanceTo(now);
+    // Frame callbacks at the display's pace, however many events come in between.
+    if (scheduler.hasFrameCallbacks() && now - lastFrame >= frameMs - 1) {
+        lastFrame = now;
+        dirty = true;
+        scheduler.runFrame();
+    }
+    if (http.busy()) {
+        http.poll();
+        dirty = true;  // an answer may have changed the screen
+    }
+    if (stage.needsRedraw()) {
+        stage.needsRedraw() = false;
+        dirty = true;
+    }
+    if (dirty && !app.exitRequested()) {
+        draw();
+        dirty = false;
+    }
+}
+
+int SdlPlatform::Impl::run() {
+    while (!app.exitRequested()) {
+        // How long the loop may sleep waiting for an event: a frame's rest while something
+        // animates, a short poll while a transfer runs or a finger is down, else until the
+        // next timer falls due.
+        std::int64_t now = app.millisSinceStart();
+        int wait = idleWaitMs;
+        if (scheduler.hasFrameCallbacks()) {
+            wait = static_cast<int>(std::clamp<std::int64_t>(lastFrame + frameMs - now, 0, frameMs));
+        } else if (http.busy() || finger || mouseDown) {
+            wait = busyPollMs;
+        } else if (auto due = scheduler.nextDue()) {
+            wait = static_cast<int>(std::clamp<std::int64_t>(*due - now, 0, idleWaitMs));
+        }
+        if (dirty) wait = 0;
+
+        SDL_Event e;
+        int got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e);
+        while (got) {
+            handle(e);
+            dirty = true;
+            got = SDL_PollEvent(&e);
+        }
+        step();
+    }
+    app.finish();
+    return 0;
+}
+
+SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlPlatform::~SdlPlatform() = default;
+
+Services& SdlPlatform::services() { return impl_->services; }
+int SdlPlatform::run() { return impl_->run(); }
+
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options, std::string* error) {
+    auto fail = [&](const std::string& what) -> std::unique_ptr<SdlPlatform> {
+        if (error) *error = what;
+        return nullptr;
+    };
+    // The back key is the game's to handle; without this hint the system would take it.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    auto session = std::make_unique<SdlSession>();
+    if (!session->ok) return fail(std::string("cannot start SDL: ") + SDL_GetError());
+    session->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       options.windowW, options.windowH,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!session->window) return fail(std::string("cannot open the window: ") + SDL_GetError());
+    session->renderer =
+        SDL_CreateRenderer(session->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!session->renderer) session->renderer = SDL_CreateRenderer(session->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!session->renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
+    SDL_StopTextInput();  // the device keyboard shows only for a text field
+
+    std::string fontError;
+    auto fonts = FontSet::load(FontSet::defaultFolder(), &fontError);
+    if (!fonts) return fail(fontError);
+
+    auto impl = std::make_unique<Impl>(std::move(session), std::move(fonts), options.modules);
+    Impl* p = impl.get();
+    if (!p->stage.onFocusChange) p->stage.onFocusChange = [p](bool on) { p->app.setTextInput(on); };
+    return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
+}
+
+}  // namespace lx::sdl

@@ -1,0 +1,254 @@
+#include "platform/sdl/tessellate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace lx::sdl {
+namespace {
+
+constexpr float pi = std::numbers::pi_v<float>;
+constexpr float pixelsPerCurveStep = 3;
+
+float cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+float signedArea(const std::vector<Point>& pts) {
+    float a = 0;
+    for (std::size_t i = 0, n = pts.size(); i < n; ++i) {
+        const Point& p = pts[i];
+        const Point& q = pts[(i + 1) % n];
+        a += p.x * q.y - q.x * p.y;
+    }
+    return a / 2;
+}
+
+// Drops repeated points (and a last point equal to the first), which would give edges
+// without a direction.
+std::vector<Point> withoutRepeats(const std::vector<Point>& pts, bool closed) {
+    std::vector<Point> out;
+    out.reserve(pts.size());
+    for (const Point& p : pts) {
+        if (out.empty() || std::abs(p.x - out.back().x) > 1e-6f || std::abs(p.y - out.back().y) > 1e-6f)
+            out.push_back(p);
+    }
+    if (closed && out.size() > 1 && std::abs(out.front().x - out.back().x) <= 1e-6f &&
+        std::abs(out.front().y - out.back().y) <= 1e-6f)
+        out.pop_back();
+    return out;
+}
+
+Point unitNormal(Point a, Point b, float sign) {
+    float dx = b.x - a.x, dy = b.y - a.y;
+    float len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) return {0, 0};
+    return {sign * dy / len, -sign * dx / len};
+}
+
+// The offset direction at a corner between two edges with unit normals n0 and n1, long
+// enough that both offset edges stay parallel to the originals (a mitre), capped so a
+// sharp corner does not throw out a spike.
+Point mitre(Point n0, Point n1, float maxLength) {
+    Point dm{(n0.x + n1.x) / 2, (n0.y + n1.y) / 2};
+    float len2 = dm.x * dm.x + dm.y * dm.y;
+    if (len2 < 1e-6f) return n0;
+    float inv = std::min(1 / len2, maxLength * maxLength);
+    return {dm.x * inv, dm.y * inv};
+}
+
+Colour withAlpha(Colour c, float factor) {
+    c.a = static_cast<std::uint8_t>(std::lround(std::clamp(c.a * factor, 0.f, 255.f)));
+    return c;
+}
+
+bool isConvex(const std::vector<Point>& pts, float orientation) {
+    for (std::size_t i = 0, n = pts.size(); i < n; ++i)
+        if (cross(pts[i], pts[(i + 1) % n], pts[(i + 2) % n]) * orientation < 0) return false;
+    return true;
+}
+
+bool insideTriangle(Point p, Point a, Point b, Point c, float orientation) {
+    return cross(a, b, p) * orientation >= 0 && cross(b, c, p) * orientation >= 0 &&
+           cross(c, a, p) * orientation >= 0;
+}
+
+// Ear clipping: O(n^2), plenty for the small outlines of icons and hearts.
+void earClip(const std::vector<Point>& pts, float orientation, int base, std::vector<int>& out) {
+    std::vector<int> idx(pts.size());
+    for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<int>(i);
+    std::size_t guard = 0;
+    std::size_t i = 0;
+    while (idx.size() > 3) {
+        std::size_t n = idx.size();
+        int a = idx[(i + n - 1) % n], b = idx[i % n], c = idx[(i + 1) % n];
+        bool ear = cross(pts[a], pts[b], pts[c]) * orientation > 0;
+        for (std::size_t k = 0; ear && k < n; ++k) {
+            int q = idx[k];
+            if (q == a || q == b || q == c) continue;
+            if (insideTriangle(pts[q], pts[a], pts[b], pts[c], orientation)) ear = false;
+        }
+        // A polygon that touches itself may have no proper ear left: clip anyway rather
+        // than loop forever.
+        if (ear || guard > n) {
+            out.insert(out.end(), {base + a, base + b, base + c});
+            idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i % n));
+            guard = 0;
+            if (i >= idx.size()) i = 0;
+        } else {
+            ++guard;
+            i = (i + 1) % n;
+        }
+    }
+    if (idx.size() == 3) out.insert(out.end(), {base + idx[0], base + idx[1], base + idx[2]});
+}
+
+}  // namespace
+
+std::vector<Point> roundRectOutline(float x, float y, float w, float h, float radius, float unitPixels) {
+    float r = std::clamp(radius, 0.f, std::min(w, h) / 2);
+    if (r <= 0) return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    int steps = std::clamp(static_cast<int>(std::ceil(r * unitPixels * pi / 2 / pixelsPerCurveStep)), 2, 64);
+    const Point centres[4] = {{x + r, y + r}, {x + w - r, y + r}, {x + w - r, y + h - r}, {x + r, y + h - r}};
+    std::vector<Point> out;
+    out.reserve(4 * (steps + 1));
+    for (int corner = 0; corner < 4; ++corner) {
+        float start = pi + corner * pi / 2;  // top-left corner first, then clockwise on screen
+        for (int s = 0; s <= steps; ++s) {
+            float t = start + (pi / 2) * static_cast<float>(s) / static_cast<float>(steps);
+            out.push_back({centres[corner].x + r * std::cos(t), centres[corner].y + r * std::sin(t)});
+        }
+    }
+    return out;
+}
+
+std::vector<Point> circleOutline(Point centre, float r, float unitPixels) {
+    int steps = std::clamp(static_cast<int>(std::ceil(2 * pi * r * unitPixels / pixelsPerCurveStep)), 12, 512);
+    std::vector<Point> out;
+    out.reserve(steps);
+    for (int s = 0; s < steps; ++s) {
+        float t = 2 * pi * static_cast<float>(s) / static_cast<float>(steps);
+        out.push_back({centre.x + r * std::cos(t), centre.y + r * std::sin(t)});
+    }
+    return out;
+}
+
+void fillPolygon(Mesh& mesh, const std::vector<Point>& outline, Colour c, const TessellateOptions& o) {
+    std::vector<Point> pts = withoutRepeats(outline, true);
+    if (pts.size() < 3 || c.a == 0) return;
+    float area = signedArea(pts);
+    if (std::abs(area) < 1e-9f) return;
+    float orientation = area > 0 ? 1.f : -1.f;
+    int base = static_cast<int>(mesh.vertices.size());
+    std::size_t n = pts.size();
+
+    // Triangles over the outline's own points, so the cut is decided on the true shape.
+    if (isConvex(pts, orientation)) {
+        for (std::size_t i = 1; i + 1 < n; ++i)
+            mesh.indices.insert(mesh.indices.end(), {base, base + static_cast<int>(i), base + static_cast<int>(i + 1)});
+    } else {
+        earClip(pts, orientation, base, mesh.indices);
+    }
+
+    if (!o.fringe || o.unitPixels <= 0) {
+        for (const Point& p : pts) mesh.vertices.push_back({p, c});
+        return;
+    }
+    // The solid part shrinks by half a pixel and a ring fades out half a pixel beyond the
+    // outline: the edge's weight stays where the outline is.
+    float fw = 1 / o.unitPixels;
+    std::vector<Point> normals(n);
+    for (std::size_t i = 0; i < n; ++i) normals[i] = unitNormal(pts[i], pts[(i + 1) % n], orientation);
+    std::vector<Point> offsets(n);
+    for (std::size_t i = 0; i < n; ++i) offsets[i] = mitre(normals[(i + n - 1) % n], normals[i], 4);
+    for (std::size_t i = 0; i < n; ++i)
+        mesh.vertices.push_back({{pts[i].x - offsets[i].x * fw / 2, pts[i].y - offsets[i].y * fw / 2}, c});
+    int outer = static_cast<int>(mesh.vertices.size());
+    Colour clear = withAlpha(c, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        mesh.vertices.push_back({{pts[i].x + offsets[i].x * fw / 2, pts[i].y + offsets[i].y * fw / 2}, clear});
+    for (std::size_t i = 0; i < n; ++i) {
+        int i0 = static_cast<int>(i), i1 = static_cast<int>((i + 1) % n);
+        mesh.indices.insert(mesh.indices.end(),
+                            {base + i0, base + i1, outer + i1, base + i0, outer + i1, outer + i0});
+    }
+}
+
+void strokePolyline(Mesh& mesh, const std::vector<Point>& points, float thickness, Colour c,
+                    const TessellateOptions& o) {
+    std::vector<Point> pts = withoutRepeats(points, false);
+    if (pts.size() < 2 || thickness <= 0 || c.a == 0) return;
+    std::size_t n = pts.size();
+
+    std::vector<Point> segNormals(n - 1);
+    for (std::size_t i = 0; i + 1 < n; ++i) segNormals[i] = unitNormal(pts[i], pts[i + 1], 1);
+    std::vector<Point> offsets(n);
+    offsets[0] = segNormals[0];
+    offsets[n - 1] = segNormals[n - 2];
+    for (std::size_t i = 1; i + 1 < n; ++i) offsets[i] = mitre(segNormals[i - 1], segNormals[i], 2);
+
+    // Rails across the line, as (distance from the centre line, opacity factor).
+    struct Rail {
+        float d, alpha;
+    };
+    std::vector<Rail> rails;
+    float half = thickness / 2;
+    if (o.fringe && o.unitPixels > 0) {
+        float fw = 1 / o.unitPixels;
+        float core = half - fw / 2;
+        float fade = 1;
+        if (core < 0) {  // thinner than a pixel: fainter rather than thinner
+            fade = thickness / fw;
+            core = 0;
+        }
+        rails = {{-(core + fw), 0}, {-core, fade}, {core, fade}, {core + fw, 0}};
+    } else {
+        rails = {{-half, 1}, {half, 1}};
+    }
+
+    int base = static_cast<int>(mesh.vertices.size());
+    int perPoint = static_cast<int>(rails.size());
+    for (std::size_t i = 0; i < n; ++i)
+        for (const Rail& r : rails)
+            mesh.vertices.push_back({{pts[i].x + offsets[i].x * r.d, pts[i].y + offsets[i].y * r.d}, withAlpha(c, r.alpha)});
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        int a = base + static_cast<int>(i) * perPoint, b = a + perPoint;
+        for (int r = 0; r + 1 < perPoint; ++r)
+            mesh.indices.insert(mesh.indices.end(), {a + r, a + r + 1, b + r + 1, a + r, b + r + 1, b + r});
+    }
+}
+
+void fillGradientRect(Mesh& mesh, float x, float y, float w, float h, Colour top, Colour bottom) {
+    if (w <= 0 || h <= 0) return;
+    int base = static_cast<int>(mesh.vertices.size());
+    mesh.vertices.push_back({{x, y}, top});
+    mesh.vertices.push_back({{x + w, y}, top});
+    mesh.vertices.push_back({{x + w, y + h}, bottom});
+    mesh.vertices.push_back({{x, y + h}, bottom});
+    mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void tessellate(Mesh& mesh, const Shape::Prim& prim, const TessellateOptions& o) {
+    const auto& p = prim.points;
+    switch (prim.kind) {
+    case Shape::Kind::Rect:
+        if (p.size() >= 2) fillPolygon(mesh, roundRectOutline(p[0].x, p[0].y, p[1].x, p[1].y, 0, o.unitPixels), prim.colour, o);
+        break;
+    case Shape::Kind::RoundRect:
+        if (p.size() >= 2)
+            fillPolygon(mesh, roundRectOutline(p[0].x, p[0].y, p[1].x, p[1].y, prim.radius, o.unitPixels), prim.colour, o);
+        break;
+    case Shape::Kind::Circle:
+        if (p.size() >= 2 && p[1].x > 0) fillPolygon(mesh, circleOutline(p[0], p[1].x, o.unitPixels), prim.colour, o);
+        break;
+    case Shape::Kind::Polygon:
+        fillPolygon(mesh, p, prim.colour, o);
+        break;
+    case Shape::Kind::Polyline:
+        strokePolyline(mesh, p, prim.thickness, prim.colour, o);
+        break;
+    case Shape::Kind::GradientRect:
+        if (p.size() >= 2) fillGradientRect(mesh, p[0].x, p[0].y, p[1].x, p[1].y, prim.colour, prim.colour2);
+        break;
+    }
+}
+
+}  // namespace lx::sdl

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/sdl/sdl_platform.h"
+#include "platform/testing/temp_folder.h"
+#include "sdl_fixture.h"
+
+namespace lx::sdl {
+namespace {
+
+// The whole loop in a window of the dummy video driver, its stores in a folder of the test.
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        useHeadlessDrivers();
+        SDL_setenv("XDG_DATA_HOME", home.path().string().c_str(), 1);
+        std::string error;
+        platform = SdlPlatform::create({}, &error);
+        ASSERT_TRUE(platform) << error;
+    }
+    lx::testing::TempFolder home;
+    std::unique_ptr<SdlPlatform> platform;
+};
+
+TEST_F(PlatformTest, RunsTimersAndFramesUntilExitAndSavesPendingWritesFirst) {
+    Services& s = platform->services();
+    int frames = 0, ticks = 0;
+    Handle frame = s.scheduler.eachFrame([&] { ++frames; });
+    Handle tick = s.scheduler.every(10, [&] { ++ticks; });
+    Handle stop = s.scheduler.after(120, [&] {
+        s.stores.open("profile").set("mute", std::int64_t{1});  // no flush
+        s.app.exit();
+    });
+    EXPECT_EQ(platform->run(), 0);
+    EXPECT_GE(ticks, 10);
+    EXPECT_GE(frames, 3);
+    std::ifstream in(home.path() / "leximba" / "profile.json");
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("\"mute\""), std::string::npos) << content;
+}
+
+TEST_F(PlatformTest, ClosingTheWindowEndsTheLoop) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_EQ(platform->run(), 0);
+}
+
+TEST_F(PlatformTest, BackKeyLeavesUnlessSuppressed) {
+    Services& s = platform->services();
+    int backs = 0;
+    s.app.setHandlers({{}, {}, [&](KeyEvent& e) {
+                           ++backs;
+                           e.suppressSystem = backs == 1;  // the first closes a popup, say
+                       }});
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&key);
+    Handle second = s.scheduler.after(30, [&] { SDL_PushEvent(&key); });
+    Handle guard = s.scheduler.after(2000, [&] { s.app.exit(); });
+    EXPECT_EQ(platform->run(), 0);
+    EXPECT_EQ(backs, 2);
+    EXPECT_LT(s.app.millisSinceStart(), 2000);
+}
+
+}  // namespace
+}  // namespace lx::sdl
