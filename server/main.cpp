@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,14 @@ int main(int argc, char** argv) {
         log.line(error);
         return 1;
     }
-    std::string rate = limiter.enabled() ? std::to_string(options.sendRate) + "/s, burst " +
-                                               std::to_string(static_cast<long>(options.sendBurst))
-                                         : std::string("off");
+    std::ostringstream rate;
+    if (limiter.enabled())
+        rate << options.sendRate << "/s, burst " << options.sendBurst;
+    else
+        rate << "off";
     log.line("started on " + options.address + ":" + std::to_string(server.port()) + ", database " +
-             options.database + ", day zone " + zone->describe() + ", send rate " + rate + ", promo image " +
-             (options.promoImage.empty() ? "none" : "set") +
+             options.database + ", day zone " + zone->describe() + ", send rate " + rate.str() +
+             ", promo image " + (options.promoImage.empty() ? "none" : "set") +
              (options.testClock.empty() ? "" : ", TEST CLOCK"));
     if (options.printPort) std::cout << server.port() << std::endl;
     server.run();
