@@ -144,6 +144,19 @@ TEST_F(SchedulerTest, ScopeCancelsEverythingItHolds) {
     EXPECT_EQ(s.pendingTimers(), 0u);
 }
 
+TEST_F(SchedulerTest, AssigningANewTimerToAHandleCancelsTheOldOne) {
+    Handle h = s.every(100, record("old"));
+    s.advanceTo(100);
+    h = s.every(100, record("new"));  // restarting a countdown
+    s.advanceTo(300);
+    EXPECT_EQ(fired, (std::vector<Fired>{{"old", 100}, {"new", 200}, {"new", 300}}));
+    Handle moved = std::move(h);
+    EXPECT_FALSE(h.active());
+    EXPECT_TRUE(moved.active());
+    s.advanceTo(400);
+    EXPECT_EQ(fired.size(), 4u);
+}
+
 TEST_F(SchedulerTest, ReleasedHandleLetsTheWorkGoOn) {
     Handle h = s.after(10, record("kept"));
     h.release();

@@ -174,6 +174,19 @@ TEST_F(StageTest, AControlThatDestroysItselfOnPressIsSafe) {
     EXPECT_EQ(log, std::vector<std::string>{});
 }
 
+TEST_F(StageTest, AControlScaledToNothingIsHitNowhere) {
+    // Scaled to zero (a pop-in animation at its start) it draws nothing, so it takes
+    // nothing, neither where it stands nor anywhere else.
+    btn.x = 0;
+    btn.y = 0;
+    for (float sx : {0.f, 1.f}) {
+        btn.scaleX = sx;
+        btn.scaleY = 1 - sx;
+        EXPECT_EQ(stage.target({300, 600}), &bg) << "scale " << sx << " x " << 1 - sx;
+        EXPECT_EQ(stage.target({0.5f, 0.5f}), &bg) << "scale " << sx << " x " << 1 - sx;
+    }
+}
+
 TEST_F(StageTest, RotatedAndScaledControlsAreHitWhereTheyAreDrawn) {
     btn.rotation = 90;  // the face now spans x 50..100, y 100..200
     btn.scaleX = 1;

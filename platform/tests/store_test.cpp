@@ -110,6 +110,27 @@ TEST_F(StoreTest, AListIsReturnedByReference) {
     EXPECT_EQ(onDisk("articles")["progress1"], (nlohmann::json{0, 25}));
 }
 
+TEST_F(StoreTest, AFailedFlushSaysSoAndKeepsTheWritesPending) {
+    fs::path notAFolder = dir.path() / "file";
+    std::ofstream(notAFolder) << "x";
+    FolderStoreFiles broken{notAFolder};
+    Store s("profile", broken);
+    s.set("score", 1);
+    EXPECT_FALSE(s.flush());
+    EXPECT_TRUE(s.pending());
+    EXPECT_EQ(s.number("score"), 1);
+}
+
+TEST_F(StoreTest, TextThatIsNotUtf8NeverBreaksAFlush) {
+    Store& s = stores->open("profile");
+    s.set("nick", std::string("AB\xff\xfe"));
+    s.set("score", 4);
+    bool ok = false;
+    EXPECT_NO_THROW(ok = s.flush());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(reopen("profile").number("score"), 4);
+}
+
 TEST_F(StoreTest, OneObjectPerNameAndFlushAllWritesOnlyStoresWithPendingWrites) {
     Store& a = stores->open("articles");
     EXPECT_EQ(&stores->open("articles"), &a);
