@@ -3,9 +3,16 @@
 namespace lx {
 namespace {
 
+// Whether `p` falls on the node's own content. A node scaled to nothing draws nothing and
+// is hit nowhere (its transform has no inverse).
+bool contentAt(const Node& n, const Affine& world, Point p) {
+    if (world.a * world.d - world.b * world.c == 0) return false;
+    return n.hitsContent(world.inverse().apply(p));
+}
+
 bool anyContentHit(const Node& n, const Affine& world, Point p) {
     if (!n.visible || !n.shownInParentLook()) return false;
-    if (n.hitsContent(world.inverse().apply(p))) return true;
+    if (contentAt(n, world, p)) return true;
     for (auto& c : n.children())
         if (anyContentHit(*c, c->localTransform().then(world), p)) return true;
     return false;
@@ -20,7 +27,7 @@ Node* hit(const Node& n, const Affine& world, Point p, bool inputOnly) {
     const auto& kids = n.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
         if (Node* t = hit(**it, (*it)->localTransform().then(world), p, inputOnly)) return t;
-    if ((!inputOnly || n.takesInput) && n.hitsContent(world.inverse().apply(p))) return const_cast<Node*>(&n);
+    if ((!inputOnly || n.takesInput) && contentAt(n, world, p)) return const_cast<Node*>(&n);
     return nullptr;
 }
 
