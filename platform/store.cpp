@@ -188,7 +188,8 @@ std::string Store::serialise() const {
             },
             v);
     }
-    return doc.dump(1);
+    // Text that is not UTF-8 is saved with replacement characters rather than failing the flush.
+    return doc.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool Store::pending() const {
