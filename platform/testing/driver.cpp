@@ -16,7 +16,9 @@ bool within(const Node* n, const Node* ancestor) {
     return false;
 }
 
-bool hasHandler(const Node& n) { return n.onPress || n.onRelease || n.onDrag; }
+bool hasHandler(const Node& n) {
+    return n.onPress || n.onRelease || n.onDrag;
+}
 
 // A node strictly inside `control`, on the way up from `t`, with handlers of its own:
 // it, not the control, would answer the press.
@@ -48,7 +50,8 @@ Driver::Driver(Options options)
       http_([this] { return scheduler_.now(); }),
       app_(stores_, [this] { return scheduler_.now(); }),
       random_(options_.seed),
-      services_{stage_, scheduler_, tweens_, sound_, stores_, http_, links_, app_, random_, *metrics_, modules_} {
+      services_{stage_, scheduler_, tweens_, sound_,    stores_, http_,
+                links_, app_,       random_, *metrics_, modules_} {
     stage_.onFocusChange = [this](bool on) { app_.setTextInput(on); };
 }
 
@@ -76,12 +79,6 @@ void Driver::advance(std::int64_t ms) {
     runStep(end, false);
 }
 
-Node* Driver::control(std::string_view path, const char* action) const {
-    Node* n = node(path);
-    if (!n) ADD_FAILURE() << "cannot " << action << " \"" << path << "\": not found";
-    return n;
-}
-
 Node* Driver::node(std::string_view path) const {
     const Node& r = stage_.root();
     if (Node* n = r.find(path)) return n;
@@ -105,7 +102,8 @@ std::vector<Point> tries(const Rect& r) {
     constexpr int grid = 12;
     std::vector<Point> out{{r.x + r.w / 2, r.y + r.h / 2}};
     for (int j = 0; j < grid; ++j)
-        for (int i = 0; i < grid; ++i) out.push_back({r.x + r.w * (i + 0.5f) / grid, r.y + r.h * (j + 0.5f) / grid});
+        for (int i = 0; i < grid; ++i)
+            out.push_back({r.x + r.w * (i + 0.5f) / grid, r.y + r.h * (j + 0.5f) / grid});
     return out;
 }
 
@@ -160,73 +158,63 @@ std::string Driver::pressable(std::string_view path) const {
             }
         }
     }
-    if (wholeBy) return "takes no input: presses on it go to " + describe(*wholeBy) + ", which takes them as a whole";
+    if (wholeBy)
+        return "takes no input: presses on it go to " + describe(*wholeBy) + ", which takes them as a whole";
     if (part) return "takes no input itself: its part " + describe(*part) + " takes the press";
     if (cover) return "covered by " + describe(*cover);
     if (through) return "takes no input: presses go through it to " + describe(*through);
     return "takes no input";
 }
 
-void Driver::press(std::string_view path) {
+std::optional<Point> Driver::fingerOn(std::string_view path, const char* action) const {
     std::string why = pressable(path);
     if (!why.empty()) {
-        ADD_FAILURE() << "cannot press \"" << path << "\": " << why;
-        return;
+        ADD_FAILURE() << "cannot " << action << " \"" << path << "\": " << why;
+        return std::nullopt;
     }
-    Point p = *pressPoint(path);
+    return pressPoint(path);
+}
+
+void Driver::press(std::string_view path) {
+    auto p = fingerOn(path, "press");
+    if (!p) return;
     pressedAt_ = p;
-    stage_.press(p);
+    stage_.press(*p);
     app_.endOfStep();
 }
 
 void Driver::release(std::string_view path) {
-    Node* n = control(path, "release");
-    if (!n) return;
+    Node* n = node(path);
     // A finger that pressed this control and did not move lifts where it pressed, even if
     // the press changed the screen under it.
-    if (pressedAt_ && stage_.pressed() == n) {
-        Point p = *pressedAt_;
-        pressedAt_.reset();
-        stage_.release(p);
-        app_.endOfStep();
-        return;
-    }
-    std::string why = pressable(path);
-    if (!why.empty()) {
-        ADD_FAILURE() << "cannot release over \"" << path << "\": " << why;
-        return;
-    }
+    std::optional<Point> p =
+        n && pressedAt_ && stage_.pressed() == n ? pressedAt_ : fingerOn(path, "release over");
+    if (!p) return;
     pressedAt_.reset();
-    stage_.release(*pressPoint(path));
+    stage_.release(*p);
     app_.endOfStep();
 }
 
 void Driver::tap(std::string_view path) {
-    std::string why = pressable(path);
-    if (!why.empty()) {
-        ADD_FAILURE() << "cannot tap \"" << path << "\": " << why;
-        return;
-    }
-    Point p = *pressPoint(path);
-    stage_.press(p);
-    stage_.release(p);
+    auto p = fingerOn(path, "tap");
+    if (!p) return;
+    stage_.press(*p);
+    stage_.release(*p);
     pressedAt_.reset();
     app_.endOfStep();
 }
 
 void Driver::drag(std::string_view path, float dx, float dy) {
-    std::string why = pressable(path);
-    if (!why.empty()) {
-        ADD_FAILURE() << "cannot drag \"" << path << "\": " << why;
-        return;
-    }
-    Point p = *pressPoint(path);
-    stage_.press(p);
+    auto p = fingerOn(path, "drag");
+    if (!p) return;
+    stage_.press(*p);
     // A finger moves in small steps.
     int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 8)));
-    for (int i = 1; i <= steps; ++i)
-        stage_.move({p.x + dx * static_cast<float>(i) / steps, p.y + dy * static_cast<float>(i) / steps});
-    stage_.release({p.x + dx, p.y + dy});
+    for (int i = 1; i <= steps; ++i) {
+        float k = static_cast<float>(i) / static_cast<float>(steps);
+        stage_.move({p->x + dx * k, p->y + dy * k});
+    }
+    stage_.release({p->x + dx, p->y + dy});
     pressedAt_.reset();
     app_.endOfStep();
 }

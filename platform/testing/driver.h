@@ -107,7 +107,8 @@ public:
 
 private:
     void runStep(std::int64_t t, bool frame);
-    Node* control(std::string_view path, const char* action) const;
+    // Where a finger goes to act on the control; fails the test (nothing) when it cannot.
+    std::optional<Point> fingerOn(std::string_view path, const char* action) const;
 
     Options options_;
     std::unique_ptr<TempFolder> temp_;

@@ -5,7 +5,9 @@ namespace lx::testing {
 HeadlessApplication::HeadlessApplication(Stores& stores, std::function<std::int64_t()> clock)
     : stores_(stores), clock_(std::move(clock)) {}
 
-void HeadlessApplication::exit() { exited_ = true; }
+void HeadlessApplication::exit() {
+    exited_ = true;
+}
 
 void HeadlessApplication::setTextInput(bool on) {
     textInput_ = on;

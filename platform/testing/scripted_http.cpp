@@ -4,7 +4,9 @@ namespace lx::testing {
 
 ScriptedHttp::ScriptedHttp(std::function<std::int64_t()> clock) : clock_(std::move(clock)) {}
 
-Handle ScriptedHttp::get(const std::string& url, Done done) { return start("GET", url, {}, std::move(done)); }
+Handle ScriptedHttp::get(const std::string& url, Done done) {
+    return start("GET", url, {}, std::move(done));
+}
 
 Handle ScriptedHttp::post(const std::string& url, const UrlVars& form, Done done) {
     return start("POST", url, form, std::move(done));
@@ -112,11 +114,16 @@ HttpResult ScriptedHttp::failure(std::string error, int status) {
 
 const char* toString(ScriptedHttp::State s) {
     switch (s) {
-        case ScriptedHttp::State::Waiting: return "waiting";
-        case ScriptedHttp::State::Answered: return "answered";
-        case ScriptedHttp::State::Delivered: return "delivered";
-        case ScriptedHttp::State::Cancelled: return "cancelled";
-        case ScriptedHttp::State::Dropped: return "dropped";
+        case ScriptedHttp::State::Waiting:
+            return "waiting";
+        case ScriptedHttp::State::Answered:
+            return "answered";
+        case ScriptedHttp::State::Delivered:
+            return "delivered";
+        case ScriptedHttp::State::Cancelled:
+            return "cancelled";
+        case ScriptedHttp::State::Dropped:
+            return "dropped";
     }
     return "?";
 }

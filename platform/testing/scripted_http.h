@@ -20,7 +20,7 @@ public:
     struct Request {
         std::string method;  // "GET" or "POST"
         std::string url;
-        UrlVars form;        // POST's form variables
+        UrlVars form;  // POST's form variables
         std::int64_t at = 0;
         State state = State::Waiting;
         std::optional<HttpResult> answer;

@@ -139,7 +139,8 @@ protected:
 
 TEST_F(ScriptedHttpTest, RequestsAreRecordedAndAnsweredOnTheNextStep) {
     Handle g = d.http().get("http://h/loadAir.php?mode=1", record("get"));
-    Handle p = d.http().post("http://h/submitAir.php", UrlVars{{"nick", "GUEST"}, {"score", "10"}}, record("post"));
+    Handle p =
+        d.http().post("http://h/submitAir.php", UrlVars{{"nick", "GUEST"}, {"score", "10"}}, record("post"));
     ASSERT_EQ(d.requests().size(), 2u);
     EXPECT_EQ(d.http().request(0).method, "GET");
     EXPECT_EQ(d.http().request(1).method, "POST");
@@ -184,10 +185,8 @@ TEST_F(ScriptedHttpTest, ACancelledRequestNeverCallsBack) {
     Handle a = d.http().get("http://h/a", record("a"));
     Handle b = d.http().get("http://h/b", record("b"));
     d.http().answerAll(ScriptedHttp::ok("1"));
-    a.cancel();  // answered, not yet delivered
-    {
-        Handle gone = d.http().get("http://h/c", record("c"));
-    }  // dropped handle cancels
+    a.cancel();                                                 // answered, not yet delivered
+    { Handle gone = d.http().get("http://h/c", record("c")); }  // dropped handle cancels
     EXPECT_FALSE(d.http().answer(2, ScriptedHttp::ok("late")));
     Handle never = d.http().get("http://h/d", record("d"));
     never.cancel();
@@ -358,30 +357,31 @@ TEST_P(DriverUnpressableTest, SaysWhyAndSendsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DriverUnpressableTest,
-    ::testing::Values(
-        Unpressable{"missing", [](DriverPressTest&) {}, "menu/btnNone", "not found"},
-        Unpressable{"invisible", [](DriverPressTest& t) { t.btn.visible = false; }, "menu/btnStart",
-                    "not shown: \"menu/btnStart\" is invisible"},
-        Unpressable{"parentInvisible", [](DriverPressTest& t) { t.menu.visible = false; }, "menu/btnStart",
-                    "not shown: \"menu\" is invisible"},
-        Unpressable{"otherLook", [](DriverPressTest& t) { t.btn.lookTag = 2; }, "menu/btnStart",
-                    "not shown: \"menu/btnStart\" belongs to look 2"},
-        Unpressable{"noInput",
-                    [](DriverPressTest& t) {
-                        t.btn.takesInput = false;
-                        t.btn.childrenTakeInput = false;
-                    },
-                    "menu/btnStart", "takes no input"},
-        Unpressable{"covered",
-                    [](DriverPressTest& t) {
-                        t.d.root().add<Shape>("kryt").rect(0, 0, Stage::width, Stage::height, Colour{});
-                    },
-                    "menu/btnStart", "covered by \"kryt\""},
-        Unpressable{"offStage", [](DriverPressTest& t) { t.btn.x = 400; }, "menu/btnStart", "outside the stage"},
-        Unpressable{"partOfAWhole", [](DriverPressTest&) {}, "menu/btnStart/face",
-                    "takes no input: presses on it go to \"menu/btnStart\""},
-        Unpressable{"empty", [](DriverPressTest& t) { t.menu.add<Node>("btnEmpty"); }, "menu/btnEmpty",
-                    "takes no input"}),
+    ::testing::Values(Unpressable{"missing", [](DriverPressTest&) {}, "menu/btnNone", "not found"},
+                      Unpressable{"invisible", [](DriverPressTest& t) { t.btn.visible = false; },
+                                  "menu/btnStart", "not shown: \"menu/btnStart\" is invisible"},
+                      Unpressable{"parentInvisible", [](DriverPressTest& t) { t.menu.visible = false; },
+                                  "menu/btnStart", "not shown: \"menu\" is invisible"},
+                      Unpressable{"otherLook", [](DriverPressTest& t) { t.btn.lookTag = 2; }, "menu/btnStart",
+                                  "not shown: \"menu/btnStart\" belongs to look 2"},
+                      Unpressable{"noInput",
+                                  [](DriverPressTest& t) {
+                                      t.btn.takesInput = false;
+                                      t.btn.childrenTakeInput = false;
+                                  },
+                                  "menu/btnStart", "takes no input"},
+                      Unpressable{"covered",
+                                  [](DriverPressTest& t) {
+                                      t.d.root().add<Shape>("kryt").rect(0, 0, Stage::width, Stage::height,
+                                                                         Colour{});
+                                  },
+                                  "menu/btnStart", "covered by \"kryt\""},
+                      Unpressable{"offStage", [](DriverPressTest& t) { t.btn.x = 400; }, "menu/btnStart",
+                                  "outside the stage"},
+                      Unpressable{"partOfAWhole", [](DriverPressTest&) {}, "menu/btnStart/face",
+                                  "takes no input: presses on it go to \"menu/btnStart\""},
+                      Unpressable{"empty", [](DriverPressTest& t) { t.menu.add<Node>("btnEmpty"); },
+                                  "menu/btnEmpty", "takes no input"}),
     [](const ::testing::TestParamInfo<Unpressable>& i) { return std::string(i.param.what); });
 
 TEST_F(DriverPressTest, TapPressesAndReleasesThroughTheStage) {

@@ -143,7 +143,8 @@ TEST(NodeTest, TagsHoldNumbersByKey) {
 TEST(ColourTest, ParsesHexAndRejectsTheRest) {
     EXPECT_EQ(Colour::parse("#FF8000"), Colour::rgb(0xff8000));
     EXPECT_EQ(Colour::parse("00ff10"), Colour::rgb(0x00ff10));
-    for (const char* bad : {"", "#", "#FFF", "GG0000", "#FF80001", "FF 000"}) EXPECT_FALSE(Colour::parse(bad)) << bad;
+    for (const char* bad : {"", "#", "#FFF", "GG0000", "#FF80001", "FF 000"})
+        EXPECT_FALSE(Colour::parse(bad)) << bad;
 }
 
 }  // namespace

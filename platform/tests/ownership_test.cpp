@@ -23,7 +23,8 @@ protected:
             scope.keep(sv.scheduler.after(1500, [this] { calls.push_back("once"); }));
             scope.keep(sv.scheduler.eachFrame([this] { calls.push_back("frame"); }));
             scope.keep(sv.tweens.to(box, Prop::X, 100, 3000, [this] { calls.push_back("tween"); }));
-            scope.keep(sv.http.get("http://board/loadAir.php", [this](const HttpResult&) { calls.push_back("http"); }));
+            scope.keep(sv.http.get("http://board/loadAir.php",
+                                   [this](const HttpResult&) { calls.push_back("http"); }));
             scope.keep(sv.sound.play("endSound", 1, 3));
         });
         screens.add("quiet", [](Node& layer, Scope&) { layer.add<Node>("empty"); });

@@ -13,7 +13,9 @@ struct Fired {
     std::int64_t at;
     friend bool operator==(const Fired&, const Fired&) = default;
 };
-std::ostream& operator<<(std::ostream& os, const Fired& f) { return os << f.name << "@" << f.at; }
+std::ostream& operator<<(std::ostream& os, const Fired& f) {
+    return os << f.name << "@" << f.at;
+}
 
 class SchedulerTest : public ::testing::Test {
 protected:

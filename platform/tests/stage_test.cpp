@@ -62,52 +62,52 @@ TEST_P(StageHitTest, PressGoesToTheRightControl) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StageHitTest,
-    ::testing::Values(
-        HitCase{"shown", [](StageTest&) {}, "btn"},
-        HitCase{"invisible", [](StageTest& t) { t.btn.visible = false; }, "bg"},
-        HitCase{"parentInvisible", [](StageTest& t) { t.panel.visible = false; }, "bg"},
-        HitCase{"otherLook", [](StageTest& t) { t.btn.lookTag = 2; }, "bg"},
-        HitCase{"parentsOtherLook", [](StageTest& t) { t.panel.lookTag = 3; }, "bg"},
-        HitCase{"inputTransparent",
-                [](StageTest& t) {
-                    t.btn.takesInput = false;
-                    t.btn.childrenTakeInput = false;
-                },
-                "bg"},
-        HitCase{"coveredByInertShape", [](StageTest& t) { t.shapeOver(t.stage.root(), "cover"); }, ""},
-        HitCase{"coveredByTransparentShape",
-                [](StageTest& t) {
-                    auto& c = t.shapeOver(t.stage.root(), "cover");
-                    c.takesInput = false;
-                    c.childrenTakeInput = false;
-                },
-                "btn"},
-        HitCase{"coverBeneath",
-                [](StageTest& t) {
-                    t.shapeOver(t.stage.root(), "cover");
-                    t.panel.bringToFront();
-                },
-                "btn"},
-        HitCase{"topmostOfTwo",
-                [](StageTest& t) {
-                    auto& other = t.shapeOver(t.panel, "other");
-                    t.watch(other, "other");
-                },
-                "other"},
-        HitCase{"hitAreaOnAnEmptyNode",
-                [](StageTest& t) {
-                    auto& zone = t.stage.root().add<Node>("zone");
-                    zone.hitArea = {140, 120, 20, 10};
-                    t.watch(zone, "zone");
-                },
-                "zone"},
-        HitCase{"hitAreaElsewhere",
-                [](StageTest& t) {
-                    auto& zone = t.stage.root().add<Node>("zone");
-                    zone.hitArea = {0, 0, 20, 10};
-                    t.watch(zone, "zone");
-                },
-                "btn"}),
+    ::testing::Values(HitCase{"shown", [](StageTest&) {}, "btn"},
+                      HitCase{"invisible", [](StageTest& t) { t.btn.visible = false; }, "bg"},
+                      HitCase{"parentInvisible", [](StageTest& t) { t.panel.visible = false; }, "bg"},
+                      HitCase{"otherLook", [](StageTest& t) { t.btn.lookTag = 2; }, "bg"},
+                      HitCase{"parentsOtherLook", [](StageTest& t) { t.panel.lookTag = 3; }, "bg"},
+                      HitCase{"inputTransparent",
+                              [](StageTest& t) {
+                                  t.btn.takesInput = false;
+                                  t.btn.childrenTakeInput = false;
+                              },
+                              "bg"},
+                      HitCase{"coveredByInertShape",
+                              [](StageTest& t) { t.shapeOver(t.stage.root(), "cover"); }, ""},
+                      HitCase{"coveredByTransparentShape",
+                              [](StageTest& t) {
+                                  auto& c = t.shapeOver(t.stage.root(), "cover");
+                                  c.takesInput = false;
+                                  c.childrenTakeInput = false;
+                              },
+                              "btn"},
+                      HitCase{"coverBeneath",
+                              [](StageTest& t) {
+                                  t.shapeOver(t.stage.root(), "cover");
+                                  t.panel.bringToFront();
+                              },
+                              "btn"},
+                      HitCase{"topmostOfTwo",
+                              [](StageTest& t) {
+                                  auto& other = t.shapeOver(t.panel, "other");
+                                  t.watch(other, "other");
+                              },
+                              "other"},
+                      HitCase{"hitAreaOnAnEmptyNode",
+                              [](StageTest& t) {
+                                  auto& zone = t.stage.root().add<Node>("zone");
+                                  zone.hitArea = {140, 120, 20, 10};
+                                  t.watch(zone, "zone");
+                              },
+                              "zone"},
+                      HitCase{"hitAreaElsewhere",
+                              [](StageTest& t) {
+                                  auto& zone = t.stage.root().add<Node>("zone");
+                                  zone.hitArea = {0, 0, 20, 10};
+                                  t.watch(zone, "zone");
+                              },
+                              "btn"}),
     [](const ::testing::TestParamInfo<HitCase>& i) { return std::string(i.param.what); });
 
 TEST_F(StageTest, AControlTakenAsAWholeIsTheTargetForAnyOfItsParts) {
@@ -123,7 +123,7 @@ TEST_F(StageTest, AControlTakenAsAWholeIsTheTargetForAnyOfItsParts) {
 }
 
 TEST_F(StageTest, ANodeWithoutContentIsNotHit) {
-    EXPECT_EQ(stage.target({395, 10}), nullptr);   // off the stage
+    EXPECT_EQ(stage.target({395, 10}), nullptr);  // off the stage
     bg.visible = false;
     EXPECT_EQ(stage.target({10, 10}), nullptr);
     EXPECT_EQ(stage.topmostAt({10, 10}), nullptr);

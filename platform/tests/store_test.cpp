@@ -54,7 +54,7 @@ TEST_F(StoreTest, AValueSetWithoutFlushReachesTheFileOnlyWithTheNextFlush) {
     EXPECT_FALSE(s.pending());
     EXPECT_EQ(onDisk("profile"), (nlohmann::json{{"score", 10}}));
 
-    s.set("mute", 1);  // written without a flush
+    s.set("mute", 1);                // written without a flush
     EXPECT_EQ(s.number("mute"), 1);  // memory changes at once
     EXPECT_EQ(onDisk("profile"), (nlohmann::json{{"score", 10}}));
     EXPECT_EQ(reopen("profile").number("mute"), std::nullopt);  // lost if the app ended now
@@ -142,7 +142,8 @@ TEST_F(StoreTest, OneObjectPerNameAndFlushAllWritesOnlyStoresWithPendingWrites) 
 }
 
 TEST_F(StoreTest, KeysOfAnotherTypeReadAsAbsentAndAreKept) {
-    writeFile("profile", R"({"score":"ten","nick":5,"progress1":[1,"x"],"mute":1,"ratio":1.5,"extra":{"a":[1]}})");
+    writeFile("profile",
+              R"({"score":"ten","nick":5,"progress1":[1,"x"],"mute":1,"ratio":1.5,"extra":{"a":[1]}})");
     Store& s = stores->open("profile");
     EXPECT_FALSE(s.recovered());
     EXPECT_EQ(s.number("score"), std::nullopt);
@@ -195,8 +196,9 @@ TEST_P(UnreadableStoreTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableStoreTest,
-                         ::testing::Values("not json at all", R"({"nick":"GUEST","score":1)", R"({"nick":"GU)",
-                                           "", "[1,2,3]", "42", "\"text\"", "{\"a\":1}\xff"));
+                         ::testing::Values("not json at all", R"({"nick":"GUEST","score":1)",
+                                           R"({"nick":"GU)", "", "[1,2,3]", "42", "\"text\"",
+                                           "{\"a\":1}\xff"));
 
 TEST(StoreNameTest, OnlyNamesOfTheAllowedCharactersBecomeFiles) {
     testing::TempFolder dir;
@@ -207,9 +209,10 @@ TEST(StoreNameTest, OnlyNamesOfTheAllowedCharactersBecomeFiles) {
         EXPECT_NO_THROW(stores.open(good)) << good;
     }
     EXPECT_TRUE(Stores::validName(std::string(64, 'a')));
-    for (std::string bad : {std::string(), std::string(65, 'a'), std::string("../profile"), std::string("a/b"),
-                            std::string("a.b"), std::string(".."), std::string("two words"), std::string("zoë"),
-                            std::string("a\0b", 3), std::string("C:x")}) {
+    for (std::string bad :
+         {std::string(), std::string(65, 'a'), std::string("../profile"), std::string("a/b"),
+          std::string("a.b"), std::string(".."), std::string("two words"), std::string("zoë"),
+          std::string("a\0b", 3), std::string("C:x")}) {
         EXPECT_FALSE(Stores::validName(bad)) << bad;
         EXPECT_THROW(stores.open(bad), std::invalid_argument) << bad;
     }

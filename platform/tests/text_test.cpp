@@ -99,8 +99,8 @@ TEST_F(TextTest, RichSpansKeepTheirColoursAndPlaces) {
     std::vector<std::pair<std::string, Colour>> pieces;
     for (auto& line : tf.lines())
         for (auto& s : line.spans) pieces.emplace_back(s.text, s.colour);
-    EXPECT_EQ(pieces, (std::vector<std::pair<std::string, Colour>>{{"THE ", white}, {"CAT", red}, {" ", white},
-                                                                    {"SAT", white}}));
+    EXPECT_EQ(pieces, (std::vector<std::pair<std::string, Colour>>{
+                          {"THE ", white}, {"CAT", red}, {" ", white}, {"SAT", white}}));
 }
 
 TEST_F(TextTest, PlainTextTakesTheFieldsColourEvenWhenItChangesLater) {
@@ -139,7 +139,9 @@ TEST_F(TextTest, TypingKeepsOnlyAllowedCharactersUpToTheLimit) {
 TEST(Utf8Test, DecodeEncodeAndUpperCase) {
     EXPECT_EQ(decodeUtf8("aé€😀"), U"aé€😀");
     EXPECT_EQ(encodeUtf8(U"aé€😀"), "aé€😀");
-    EXPECT_EQ(decodeUtf8("a\xff" "b"), U"a\uFFFDb");
+    EXPECT_EQ(decodeUtf8("a\xff"
+                         "b"),
+              U"a\uFFFDb");
     EXPECT_EQ(decodeUtf8("\xc3"), U"\uFFFD");  // cut short
     EXPECT_EQ(upperCase("the café ÿ"), "THE CAFÉ Ÿ");
     EXPECT_EQ(upperCase("÷"), "÷");

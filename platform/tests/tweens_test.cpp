@@ -54,7 +54,8 @@ TEST_F(TweensTest, WidthTweenScalesTheNode) {
 
 TEST_F(TweensTest, EndCallbackCanStartTheNextTween) {
     Handle second;
-    Handle first = d.tweens().to(box, Prop::X, 10, 100, [&] { second = d.tweens().to(box, Prop::X, 0, 100); });
+    Handle first =
+        d.tweens().to(box, Prop::X, 10, 100, [&] { second = d.tweens().to(box, Prop::X, 0, 100); });
     d.advance(200);
     EXPECT_FLOAT_EQ(box.x, 0);
     EXPECT_FALSE(second.active());

@@ -26,22 +26,26 @@ TEST_P(DecodeTest, Decodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, DecodeTest,
-    ::testing::Values(
-        DecodeCase{"a=1&b=two+words", Pairs{{"a", "1"}, {"b", "two words"}}},
-        DecodeCase{"nick=Zo%C3%AB&score=%2B12%26", Pairs{{"nick", "Zoë"}, {"score", "+12&"}}},
-        DecodeCase{"?image=x.png&link=http%3A%2F%2Fa.b%2F%3Fq%3D1", Pairs{{"image", "x.png"}, {"link", "http://a.b/?q=1"}}},
-        DecodeCase{"&&a=1&&", Pairs{{"a", "1"}}}, DecodeCase{"", Pairs{}}, DecodeCase{"?", Pairs{}},
-        DecodeCase{"flag", Pairs{{"flag", ""}}}, DecodeCase{"a=", Pairs{{"a", ""}}},
-        DecodeCase{"a=1=2", Pairs{{"a", "1=2"}}}, DecodeCase{"a=1&a=2", Pairs{{"a", "1"}, {"a", "2"}}},
-        DecodeCase{"a=1\r\n", Pairs{{"a", "1"}}}, DecodeCase{"a=x%0Ay", Pairs{{"a", "x\ny"}}},
-        DecodeCase{"%61=b", Pairs{{"a", "b"}}},
-        // Not URL-encoded variables.
-        DecodeCase{"=1", std::nullopt}, DecodeCase{"a=1&=2", std::nullopt}, DecodeCase{"a=%4", std::nullopt},
-        DecodeCase{"a=%", std::nullopt}, DecodeCase{"a=%zz", std::nullopt}, DecodeCase{"a=%4g", std::nullopt},
-        DecodeCase{"a=1\x01", std::nullopt}, DecodeCase{"a=%00", std::nullopt}, DecodeCase{"a=%7F", std::nullopt},
-        DecodeCase{"a=\xff", std::nullopt}, DecodeCase{"a=%FF", std::nullopt}, DecodeCase{"a=%C3", std::nullopt},
-        DecodeCase{"a=%C0%AF", std::nullopt}, DecodeCase{"a=%ED%A0%80", std::nullopt},
-        DecodeCase{"<html><body>Error 500</body></html>\x01", std::nullopt}, DecodeCase{"%=1", std::nullopt}));
+    ::testing::Values(DecodeCase{"a=1&b=two+words", Pairs{{"a", "1"}, {"b", "two words"}}},
+                      DecodeCase{"nick=Zo%C3%AB&score=%2B12%26", Pairs{{"nick", "Zoë"}, {"score", "+12&"}}},
+                      DecodeCase{"?image=x.png&link=http%3A%2F%2Fa.b%2F%3Fq%3D1",
+                                 Pairs{{"image", "x.png"}, {"link", "http://a.b/?q=1"}}},
+                      DecodeCase{"&&a=1&&", Pairs{{"a", "1"}}}, DecodeCase{"", Pairs{}},
+                      DecodeCase{"?", Pairs{}}, DecodeCase{"flag", Pairs{{"flag", ""}}},
+                      DecodeCase{"a=", Pairs{{"a", ""}}}, DecodeCase{"a=1=2", Pairs{{"a", "1=2"}}},
+                      DecodeCase{"a=1&a=2", Pairs{{"a", "1"}, {"a", "2"}}},
+                      DecodeCase{"a=1\r\n", Pairs{{"a", "1"}}}, DecodeCase{"a=x%0Ay", Pairs{{"a", "x\ny"}}},
+                      DecodeCase{"%61=b", Pairs{{"a", "b"}}},
+                      // Not URL-encoded variables.
+                      DecodeCase{"=1", std::nullopt}, DecodeCase{"a=1&=2", std::nullopt},
+                      DecodeCase{"a=%4", std::nullopt}, DecodeCase{"a=%", std::nullopt},
+                      DecodeCase{"a=%zz", std::nullopt}, DecodeCase{"a=%4g", std::nullopt},
+                      DecodeCase{"a=1\x01", std::nullopt}, DecodeCase{"a=%00", std::nullopt},
+                      DecodeCase{"a=%7F", std::nullopt}, DecodeCase{"a=\xff", std::nullopt},
+                      DecodeCase{"a=%FF", std::nullopt}, DecodeCase{"a=%C3", std::nullopt},
+                      DecodeCase{"a=%C0%AF", std::nullopt}, DecodeCase{"a=%ED%A0%80", std::nullopt},
+                      DecodeCase{"<html><body>Error 500</body></html>\x01", std::nullopt},
+                      DecodeCase{"%=1", std::nullopt}));
 
 TEST(UrlVarsTest, EncodeEscapesAllButTheUnreservedAndRoundTrips) {
     UrlVars v{{"nick", "Zoë B"}, {"score", "10&x=1"}, {"safe", "A-z_0.9~"}, {"empty", ""}};
