@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/stage.h"
 
@@ -146,7 +147,11 @@ void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) 
 
     flush();  // shapes drawn so far lie beneath this text
     Uint8 a = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.f, 1.f) * 255));
-    SDL_Color tint{255, 255, 255, a};
+    // The transform as rotation and scale along each axis (the tree makes no shears).
+    float angle = std::atan2(world.b, world.a) * 180 / std::numbers::pi_v<float>;
+    float sx = std::sqrt(world.a * world.a + world.b * world.b) / scale;
+    float sy = std::sqrt(world.c * world.c + world.d * world.d) / scale;
+    int flip = (world.a * world.d - world.b * world.c) < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TextLine& line = lines[i];
         float left = t.lineX(i);
@@ -157,27 +162,21 @@ void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) 
             const TextCache::Entry* e = text_.get(span.text, t.font, pixelSize, span.colour);
             if (!e) continue;
             float x0 = left + (s < line.spanX.size() ? line.spanX[s] : 0);
-            Point corners[4];
+            SDL_SetTextureAlphaMod(e->texture, a);
             if (upright) {
                 // One texture pixel on one screen pixel: the sharpest text there is.
                 Point p = world.apply({x0, top});
-                float px = std::round(p.x), py = std::round(p.y);
-                corners[0] = {px, py};
-                corners[1] = {px + e->w, py};
-                corners[2] = {px + e->w, py + e->h};
-                corners[3] = {px, py + e->h};
+                SDL_FRect dst{std::round(p.x), std::round(p.y), static_cast<float>(e->w), static_cast<float>(e->h)};
+                SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
             } else {
-                float w = e->w / scale, h = e->h / scale;
-                corners[0] = world.apply({x0, top});
-                corners[1] = world.apply({x0 + w, top});
-                corners[2] = world.apply({x0 + w, top + h});
-                corners[3] = world.apply({x0, top + h});
+                // Turned text goes through the renderer's own rotation, which filters
+                // (the software renderer included), about the run's centre.
+                float w = e->w * sx, h = e->h * sy;
+                Point centre = world.apply({x0 + e->w / scale / 2, top + e->h / scale / 2});
+                SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+                SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, angle, nullptr,
+                                  static_cast<SDL_RendererFlip>(flip));
             }
-            const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            SDL_Vertex v[4];
-            for (int k = 0; k < 4; ++k) v[k] = SDL_Vertex{SDL_FPoint{corners[k].x, corners[k].y}, tint, uv[k]};
-            const int idx[6] = {0, 1, 2, 0, 2, 3};
-            SDL_RenderGeometry(renderer_, e->texture, v, 4, idx, 6);
         }
     }
 }
