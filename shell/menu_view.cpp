@@ -42,7 +42,7 @@ void Shell::buildIntro(Node& layer, Scope& scope) {
     logo.x = 195;
     logo.y = 290;
     auto& badge = logo.add<Shape>("badge");
-    badge.circle(0, 0, 62, ui::withAlpha(ui::primary, 40));
+    badge.circle(0, 0, 62, Colour::rgb(0xFFFFFF, 26));
     badge.circle(0, 0, 48, ui::primary);
     auto& letter = ui::addText(logo, m, "letter", "L", 0, 0, 56, ui::onPrimary, Align::Centre, Font::Black);
     letter.y = -letter.lineHeight() / 2;
@@ -97,8 +97,7 @@ void Shell::buildMenu(Node& layer, Scope&) {
         auto& bg = tile.add<Shape>("bg");
         bg.roundRect(0, 4, tileW, tileH, ui::corner, ui::shadow);
         bg.roundRect(0, 0, tileW, tileH, ui::corner, ui::card);
-        bg.roundRect(0, 0, 8, tileH, 4, t.colour);
-        bg.circle(tileW - 14, 14, 26, ui::withAlpha(t.colour, 36));
+        bg.roundRect(7, 16, 5, tileH - 32, 2.5f, t.colour);
         ui::addText(tile, m, "title", t.title, 18, 14, 17, ui::text, Align::Left, Font::Black);
         auto& emblemBg = tile.add<Shape>("emblemBg");
         float ew = m.width(Font::Black, ui::sizeCaption, t.emblem) + 20;

@@ -294,9 +294,12 @@ void Shell::openPanel(PanelScreen which, std::int64_t points) {
     removeLeader();
     auto panel = panelFactory_(*this, which, points);
     if (!panel) return;
+    // Above everything in the shell, a loaded topic included; the cover above it.
     Node& p = addChild(std::move(panel));
     leader_ = NodeRef(&p);
     kryt_->bringToFront();
+    p.scaleX = p.scaleY = panelScale;
+    if (which == PanelScreen::Results) panelSlide_ = services_.tweens.fromTo(p, Prop::Y, Stage::height, 0, 200);
 }
 
 void Shell::submit(std::int64_t points, int game, int mode) {
@@ -306,13 +309,34 @@ void Shell::submit(std::int64_t points, int game, int mode) {
 }
 
 void Shell::removeLeader() {
+    panelSlide_.cancel();
     if (Node* p = leader_.get()) removeChild(*p);
     leader_ = NodeRef();
 }
 
 void Shell::closeLeaderboard() {
     removeLeader();
-    if (gameID == overallGame) checkTotal();
+    if (gameID == overallGame) {
+        checkTotal();
+    } else if (auto* topic = dynamic_cast<TopicModule*>(module())) {
+        topic->checkTotal();
+    }
+}
+
+void Shell::saveLastTotal(std::int64_t value) {
+    if (gameID == overallGame) {
+        profile_.store().set("best", value);
+        profile_.store().flush();
+    } else if (auto* topic = dynamic_cast<TopicModule*>(module())) {
+        topic->sopic().set("best", value);
+        topic->sopic().flush();
+    }
+}
+
+void Shell::disableSubmit() {
+    auto* topic = dynamic_cast<TopicModule*>(module());
+    if (!topic) return;
+    if (Node* points = topic->btnPoints()) points->alpha = 0.5f;
 }
 
 }  // namespace lx

@@ -9,14 +9,16 @@
 #include <optional>
 #include <string>
 
+#include "leaderboard/panel_host.h"
 #include "platform/module_loader.h"
 #include "platform/screens.h"
 #include "platform/services.h"
 #include "shell/profile_store.h"
+#include "topic_frame/topic_module.h"
 
 namespace lx {
 
-class Shell : public Node {
+class Shell : public Node, public Host, public LeaderboardHost {
 public:
     static constexpr int overallGame = 304;  // the board of the whole app's score
     static constexpr int totalMode = 100;    // a board of totals
@@ -42,9 +44,7 @@ public:
     Services& services() { return services_; }
 
     // --- profile writers ---
-    void saveScore(std::int64_t points);
-    void saveNick(const std::string& name);
-    void saveConsent(int value);
+    void saveScore(std::int64_t points) override;
     void exitApp();
 
     // --- application events ---
@@ -58,7 +58,7 @@ public:
     void loadGame();
     void checkTotal();
     void submitTotal();
-    void showRes(int game, int mode);
+    void showRes(int game, int mode) override;
     void closeUpdate();
     void rate(Node& control);
     void showMoreGames();
@@ -68,22 +68,36 @@ public:
 
     // --- hosting ---
     void loaded(std::unique_ptr<Module> module);
-    void ukonci();
+    void ukonci() override;
     void unloadFinal();
-    void tryAd() {}
+    void tryAd() override {}
+    Store& sopic() override { return profile_.store(); }
     Module* module() const;
     Node* holder() const { return holder_; }
     const ModuleLoader* loader() const { return loader_.get(); }
 
     // --- leaderboard panel ---
-    enum class PanelScreen { Submit, Results };
-    // Builds the panel the shell opens; none until the leaderboard is part of the app.
-    using PanelFactory = std::function<std::unique_ptr<Node>(Shell&, PanelScreen, std::int64_t points)>;
+    using PanelScreen = LeaderboardHost::Screen;
+    // Builds the panel the shell opens (with the points in its score field when it opens
+    // on the submit screen); without one, nothing opens.
+    using PanelFactory = std::function<std::unique_ptr<Node>(LeaderboardHost&, PanelScreen, std::int64_t points)>;
     void setPanelFactory(PanelFactory f) { panelFactory_ = std::move(f); }
-    void submit(std::int64_t points, int game, int mode);
-    void closeLeaderboard();
+    void submit(std::int64_t points, int game, int mode) override;
+    void closeLeaderboard() override;
     void removeLeader();
     Node* leader() const { return leader_.get(); }
+    static constexpr float panelScale = 0.85f;
+
+    // What the panel reads and calls.
+    int boardGame() const override { return gameID; }
+    int boardMode() const override { return gameMode; }
+    std::string playerNick() const override { return nick; }
+    void setPlayerNick(const std::string& name) override { nick = name; }
+    bool consentGiven() const override { return profile_.consent(); }
+    void saveNick(const std::string& name) override;
+    void saveConsent(int value) override;
+    void saveLastTotal(std::int64_t value) override;
+    void disableSubmit() override;
 
 private:
     void buildIntro(Node& layer, Scope& scope);
@@ -104,6 +118,7 @@ private:
     PanelFactory panelFactory_;
     bool popupOpen_ = false;
     Handle slide_;
+    Handle panelSlide_;
 };
 
 }  // namespace lx

@@ -18,7 +18,7 @@ protected:
         d.step();
     }
     void openPanel() {
-        shell->setPanelFactory([](Shell&, Shell::PanelScreen, std::int64_t) {
+        shell->setPanelFactory([](LeaderboardHost&, Shell::PanelScreen, std::int64_t) {
             auto p = std::make_unique<Node>("leaderboardMain");
             p->add<Shape>("bg").rect(0, 0, Stage::width, Stage::height, Colour::rgb(0));
             return p;

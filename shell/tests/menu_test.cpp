@@ -35,8 +35,8 @@ TEST_F(ShellTest, SubmittingTheTotalOpensThePanelForTheOverallBoard) {
     writeProfile(R"({"nick":"ZOE","score":70,"best":20,"consent":1,"rated":0,"mute":0,"update2":1})");
     std::vector<std::tuple<Shell::PanelScreen, std::int64_t, int, int>> opened;
     startShell();
-    shell->setPanelFactory([&](Shell& s, Shell::PanelScreen which, std::int64_t points) {
-        opened.emplace_back(which, points, s.gameID, s.gameMode);
+    shell->setPanelFactory([&](LeaderboardHost& s, Shell::PanelScreen which, std::int64_t points) {
+        opened.emplace_back(which, points, s.boardGame(), s.boardMode());
         auto panel = std::make_unique<Node>("leaderboardMain");
         panel->add<Shape>("bg").rect(0, 0, Stage::width, Stage::height, Colour::rgb(0));
         return panel;

@@ -1,0 +1,51 @@
+#pragma once
+// The module contract: what the shell sees of a topic module, and what a module sees of
+// the shell (its host, `hlavni`). Depends on the platform alone.
+
+#include <cstdint>
+
+#include "platform/module_loader.h"
+#include "platform/store.h"
+
+namespace lx {
+
+// The shell's services for a loaded topic.
+class Host {
+public:
+    virtual ~Host() = default;
+    // Opens the leaderboard panel on its submit screen with `points` for the board.
+    virtual void submit(std::int64_t points, int gameID, int gameMode) = 0;
+    // Opens the panel on its results screen for the board the pressed button carries.
+    virtual void showRes(int gameID, int gameMode) = 0;
+    // Adds a round's points to the overall score.
+    virtual void saveScore(std::int64_t points) = 0;
+    // Ends the topic and returns to the main menu. The module is destroyed inside this
+    // call: a handler that calls it must touch nothing of the module afterwards.
+    virtual void ukonci() = 0;
+    // A hook with no behaviour.
+    virtual void tryAd() = 0;
+    // The shell's store (its `mute` key is the mute flag of the whole app).
+    virtual Store& sopic() = 0;
+};
+
+// A topic as the shell sees it.
+class TopicModule : public Module {
+public:
+    using Module::Module;
+    // Re-checks the module's own total-submit button (after a leaderboard panel closed).
+    virtual void checkTotal() = 0;
+    // The module's own store.
+    virtual Store& sopic() = 0;
+    // The points button of the results screen, while that screen is shown.
+    virtual Node* btnPoints() = 0;
+
+    // The host: the object three levels up (module, loader, holder, shell), when the
+    // module is placed in a container. Null otherwise.
+    Host* findHost() const {
+        const Node* n = this;
+        for (int i = 0; i < 3 && n; ++i) n = n->parent();
+        return n ? dynamic_cast<Host*>(const_cast<Node*>(n)) : nullptr;
+    }
+};
+
+}  // namespace lx
