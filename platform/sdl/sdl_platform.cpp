@@ -75,6 +75,8 @@ struct SdlPlatform::Impl {
 
     Impl(std::unique_ptr<SdlSession> s, std::unique_ptr<FontSet> f, const ModuleRegistry* m)
         : session(std::move(s)), fonts(std::move(f)), modules(m ? *m : noModules) {}
+    // The game's nodes go first: their handles still reach into the services below.
+    ~Impl() { stage.root().clearChildren(); }
 
     // Window coordinates (of mouse events) to stage units.
     Point stagePoint(float windowX, float windowY) const {
@@ -100,8 +102,12 @@ struct SdlPlatform::Impl {
 void SdlPlatform::Impl::handle(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-    case SDL_APP_TERMINATING:
         app.exit();
+        break;
+    case SDL_APP_TERMINATING:
+        // The system may not let the loop run again: save now.
+        app.exit();
+        app.finish();
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         app.setActive(false);
