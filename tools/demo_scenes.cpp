@@ -19,7 +19,8 @@ Node& addTile(Node& parent, const TextMetrics& metrics, const std::string& name,
         bg.roundRect(-50, -32, 100, 64, ui::corner, looks[i]);
         bg.lookTag = i + 1;
     }
-    auto& text = ui::addText(tile, metrics, "label", label, 0, -13, ui::sizeTile, ui::text, Align::Centre, Font::Black);
+    auto& text = ui::addText(tile, metrics, "label", label, 0, -13, ui::sizeTile, ui::text, Align::Centre,
+                             Font::Black);
     text.takesInput = false;
     tile.setLook(look);
     return tile;
@@ -39,14 +40,16 @@ void demo(GalleryContext& c) {
     sentence.setStyle(Font::Bold, ui::sizeSentence, ui::text, Align::Centre);
     sentence.boxWidth = 326;
     sentence.wrap = true;
-    sentence.setSpans({{"SHE ", ui::text}, {"GOES", ui::gap}, {" TO SCHOOL BY BUS EVERY MORNING.", ui::text}});
+    sentence.setSpans(
+        {{"SHE ", ui::text}, {"GOES", ui::gap}, {" TO SCHOOL BY BUS EVERY MORNING.", ui::text}});
     sentence.x = 32;
     sentence.y = 112;
     auto& note = root.add<TextField>(m, "note");
     note.setStyle(Font::Bold, ui::sizeCaption, ui::textSecondary, Align::Left);
     note.boxWidth = 326;
     note.wrap = true;
-    note.setText("A longer caption wraps at spaces inside its box, and the highlighted word keeps its own colour.");
+    note.setText(
+        "A longer caption wraps at spaces inside its box, and the highlighted word keeps its own colour.");
     note.x = 32;
     note.y = 190;
 
@@ -58,14 +61,15 @@ void demo(GalleryContext& c) {
     dimmed.alpha = 0.35f;
     auto& contrast = root.add<Shape>("contrast");
     contrast.roundRect(145, 348, 215, 64, ui::corner, ui::tileContrast);
-    ui::addText(root, m, "contrastLabel", "HIGH CONTRAST", 252, 367, ui::sizeTile, ui::onPrimary, Align::Centre,
-                Font::Black);
+    ui::addText(root, m, "contrastLabel", "HIGH CONTRAST", 252, 367, ui::sizeTile, ui::onPrimary,
+                Align::Centre, Font::Black);
 
     // A progress graph: a polyline with joined segments over a grid.
     ui::addCard(root, "graphCard", ui::margin, 432, 390 - 2 * ui::margin, 120);
     auto& graph = root.add<Shape>("graph");
     for (int i = 0; i < 4; ++i) graph.rect(32, 452 + i * 26.f, 326, 1, ui::line);
-    std::vector<Point> points{{36, 530}, {80, 500}, {124, 512}, {168, 470}, {212, 484}, {256, 458}, {300, 466}, {352, 452}};
+    std::vector<Point> points{{36, 530},  {80, 500},  {124, 512}, {168, 470},
+                              {212, 484}, {256, 458}, {300, 466}, {352, 452}};
     graph.polyline(points, 3, ui::graphLine);
     for (const Point& p : points) graph.circle(p.x, p.y, 4.5f, ui::graphLine);
 
@@ -91,6 +95,8 @@ void demo(GalleryContext& c) {
 
 }  // namespace
 
-void addDemoScenes(Gallery& g) { g.add("demo", demo); }
+void addDemoScenes(Gallery& g) {
+    g.add("demo", demo);
+}
 
 }  // namespace lx::gallery

@@ -40,7 +40,9 @@ CurlHttp::~CurlHttp() {
     curl_global_cleanup();
 }
 
-Handle CurlHttp::get(const std::string& url, Done done) { return start(url, nullptr, std::move(done)); }
+Handle CurlHttp::get(const std::string& url, Done done) {
+    return start(url, nullptr, std::move(done));
+}
 
 Handle CurlHttp::post(const std::string& url, const UrlVars& form, Done done) {
     std::string body = form.encode();

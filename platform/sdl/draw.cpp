@@ -32,16 +32,25 @@ std::string cacheKey(const std::string& text, Font font, int pixelSize, Colour c
 
 }  // namespace
 
-float unitScale(const Affine& t) { return std::sqrt(std::abs(t.a * t.d - t.b * t.c)); }
+float unitScale(const Affine& t) {
+    return std::sqrt(std::abs(t.a * t.d - t.b * t.c));
+}
 
 // ---- TextCache
 
 TextCache::TextCache(SDL_Renderer* renderer, FontSet& fonts, std::size_t maxEntries, std::size_t maxPixels)
-    : renderer_(renderer), fonts_(fonts), maxEntries_(std::max<std::size_t>(1, maxEntries)), maxPixels_(maxPixels) {}
+    : renderer_(renderer),
+      fonts_(fonts),
+      maxEntries_(std::max<std::size_t>(1, maxEntries)),
+      maxPixels_(maxPixels) {}
 
-TextCache::~TextCache() { clear(); }
+TextCache::~TextCache() {
+    clear();
+}
 
-void TextCache::clear() { evictBeyond(0, 0); }
+void TextCache::clear() {
+    evictBeyond(0, 0);
+}
 
 void TextCache::evictBeyond(std::size_t entries, std::size_t pixels) {
     while (!items_.empty() && (items_.size() > entries || pixels_ > pixels)) {
@@ -62,7 +71,8 @@ const TextCache::Entry* TextCache::get(const std::string& utf8, Font font, int p
     }
     TTF_Font* f = fonts_.font(font, pixelSize);
     if (!f) return nullptr;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, colour.a});
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, colour.a});
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     Entry entry{texture, surface->w, surface->h};
@@ -82,7 +92,8 @@ const TextCache::Entry* TextCache::get(const std::string& utf8, Font font, int p
 
 // ---- TreeDrawer
 
-TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts) : renderer_(renderer), text_(renderer, fonts) {}
+TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts)
+    : renderer_(renderer), text_(renderer, fonts) {}
 
 void TreeDrawer::draw(const Node& root, const Affine& toPixels, const Node* pressed) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -130,8 +141,8 @@ void TreeDrawer::addMesh(const Mesh& mesh, const Affine& world, float alpha) {
 
 void TreeDrawer::flush() {
     if (!indices_.empty())
-        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
     vertices_.clear();
     indices_.clear();
 }
@@ -166,7 +177,8 @@ void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) 
             if (upright) {
                 // One texture pixel on one screen pixel: the sharpest text there is.
                 Point p = world.apply({x0, top});
-                SDL_FRect dst{std::round(p.x), std::round(p.y), static_cast<float>(e->w), static_cast<float>(e->h)};
+                SDL_FRect dst{std::round(p.x), std::round(p.y), static_cast<float>(e->w),
+                              static_cast<float>(e->h)};
                 SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
             } else {
                 // Turned text goes through the renderer's own rotation, which filters

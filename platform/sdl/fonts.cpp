@@ -9,7 +9,9 @@ namespace {
 constexpr std::size_t maxOpenFaces = 24;
 const char* const fileNames[2] = {"Roboto-Bold.ttf", "Roboto-Black.ttf"};
 
-int indexOf(Font f) { return f == Font::Black ? 1 : 0; }
+int indexOf(Font f) {
+    return f == Font::Black ? 1 : 0;
+}
 
 }  // namespace
 

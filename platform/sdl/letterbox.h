@@ -9,7 +9,7 @@
 namespace lx::sdl {
 
 struct Letterbox {
-    float scale = 1;       // pixels per stage unit
+    float scale = 1;                 // pixels per stage unit
     float offsetX = 0, offsetY = 0;  // pixels from the window's corner to the stage's
 
     static Letterbox fit(float pixelsW, float pixelsH) {

@@ -36,6 +36,8 @@ void SdlApplication::setActive(bool active) {
     }
 }
 
-void SdlApplication::finish() { stores_.flushAll(); }
+void SdlApplication::finish() {
+    stores_.flushAll();
+}
 
 }  // namespace lx::sdl

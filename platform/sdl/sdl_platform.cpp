@@ -16,9 +16,9 @@
 namespace lx::sdl {
 namespace {
 
-constexpr int frameMs = 16;      // the pace of animation when the display does not set it
-constexpr int busyPollMs = 10;   // how often running transfers are moved on
-constexpr int idleWaitMs = 1000; // the longest sleep with nothing due
+constexpr int frameMs = 16;       // the pace of animation when the display does not set it
+constexpr int busyPollMs = 10;    // how often running transfers are moved on
+constexpr int idleWaitMs = 1000;  // the longest sleep with nothing due
 
 // SDL itself, and the window and renderer, released in the right order.
 struct SdlSession {
@@ -85,7 +85,8 @@ struct SdlPlatform::Impl {
         SDL_GetRendererOutputSize(session->renderer, &pw, &ph);
         float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
         float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1;
-        return Letterbox::fit(static_cast<float>(pw), static_cast<float>(ph)).toStage({windowX * sx, windowY * sy});
+        return Letterbox::fit(static_cast<float>(pw), static_cast<float>(ph))
+            .toStage({windowX * sx, windowY * sy});
     }
     Point fingerPoint(const SDL_TouchFingerEvent& f) const {
         int ww = 0, wh = 0;
@@ -101,77 +102,77 @@ struct SdlPlatform::Impl {
 
 void SdlPlatform::Impl::handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        app.exit();
-        break;
-    case SDL_APP_TERMINATING:
-        // The system may not let the loop run again: save now.
-        app.exit();
-        app.finish();
-        break;
-    case SDL_APP_WILLENTERBACKGROUND:
-        app.setActive(false);
-        break;
-    case SDL_APP_DIDENTERFOREGROUND:
-        app.setActive(true);
-        break;
-    case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_QUIT:
+            app.exit();
+            break;
+        case SDL_APP_TERMINATING:
+            // The system may not let the loop run again: save now.
+            app.exit();
+            app.finish();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
             app.setActive(false);
             break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_APP_DIDENTERFOREGROUND:
             app.setActive(true);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    app.setActive(false);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    app.setActive(true);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                stage.backspace();
+            } else if (!e.key.repeat) {
+                app.keyDown(deviceKey(e.key.keysym.sym, e.key.keysym.scancode));
+            }
+            break;
+        case SDL_TEXTINPUT:
+            stage.typeText(e.text.text);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger) {
+                mouseDown = true;
+                stage.press(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                mouseDown = false;
+                stage.release(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
+                stage.move(stagePoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+            if (!finger && !mouseDown) {
+                finger = e.tfinger.fingerId;
+                stage.press(fingerPoint(e.tfinger));
+            }
+            break;
+        case SDL_FINGERUP:
+            if (finger && *finger == e.tfinger.fingerId) {
+                finger.reset();
+                stage.release(fingerPoint(e.tfinger));
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (finger && *finger == e.tfinger.fingerId) stage.move(fingerPoint(e.tfinger));
             break;
         default:
             break;
-        }
-        break;
-    case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_BACKSPACE) {
-            stage.backspace();
-        } else if (!e.key.repeat) {
-            app.keyDown(deviceKey(e.key.keysym.sym, e.key.keysym.scancode));
-        }
-        break;
-    case SDL_TEXTINPUT:
-        stage.typeText(e.text.text);
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger) {
-            mouseDown = true;
-            stage.press(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        }
-        break;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-            mouseDown = false;
-            stage.release(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-        }
-        break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
-            stage.move(stagePoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-        break;
-    case SDL_FINGERDOWN:
-        if (!finger && !mouseDown) {
-            finger = e.tfinger.fingerId;
-            stage.press(fingerPoint(e.tfinger));
-        }
-        break;
-    case SDL_FINGERUP:
-        if (finger && *finger == e.tfinger.fingerId) {
-            finger.reset();
-            stage.release(fingerPoint(e.tfinger));
-        }
-        break;
-    case SDL_FINGERMOTION:
-        if (finger && *finger == e.tfinger.fingerId) stage.move(fingerPoint(e.tfinger));
-        break;
-    default:
-        break;
     }
 }
 
@@ -248,8 +249,12 @@ int SdlPlatform::Impl::run() {
 SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlPlatform::~SdlPlatform() = default;
 
-Services& SdlPlatform::services() { return impl_->services; }
-int SdlPlatform::run() { return impl_->run(); }
+Services& SdlPlatform::services() {
+    return impl_->services;
+}
+int SdlPlatform::run() {
+    return impl_->run();
+}
 
 std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options, std::string* error) {
     auto fail = [&](const std::string& what) -> std::unique_ptr<SdlPlatform> {
@@ -261,13 +266,14 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options, std::st
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     auto session = std::make_unique<SdlSession>();
     if (!session->ok) return fail(std::string("cannot start SDL: ") + SDL_GetError());
-    session->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options.windowW, options.windowH,
-                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    session->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options.windowW, options.windowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!session->window) return fail(std::string("cannot open the window: ") + SDL_GetError());
     session->renderer =
         SDL_CreateRenderer(session->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!session->renderer) session->renderer = SDL_CreateRenderer(session->window, -1, SDL_RENDERER_SOFTWARE);
+    if (!session->renderer)
+        session->renderer = SDL_CreateRenderer(session->window, -1, SDL_RENDERER_SOFTWARE);
     if (!session->renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
     SDL_StopTextInput();  // the device keyboard shows only for a text field
 

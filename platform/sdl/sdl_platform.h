@@ -13,7 +13,7 @@ class SdlPlatform {
 public:
     struct Options {
         std::string title = "Leximba";
-        int windowW = 450, windowH = 770;  // pixels at start; the stage keeps its shape
+        int windowW = 450, windowH = 770;         // pixels at start; the stage keeps its shape
         const ModuleRegistry* modules = nullptr;  // the compiled-in modules; must outlive the platform
     };
 

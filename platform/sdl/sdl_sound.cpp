@@ -46,7 +46,8 @@ std::vector<Uint8> wavFile(const std::vector<std::int16_t>& samples) {
 }
 
 int mixerVolume(double volume, double global) {
-    return static_cast<int>(std::lround(std::clamp(volume * global * unitVolume, 0.0, double{MIX_MAX_VOLUME})));
+    return static_cast<int>(
+        std::lround(std::clamp(volume * global * unitVolume, 0.0, double{MIX_MAX_VOLUME})));
 }
 
 }  // namespace
@@ -79,8 +80,8 @@ struct SdlSound::State {
     Mix_Chunk* startingAt(const std::string& name, Mix_Chunk* whole, int startMs) {
         auto key = std::make_pair(name, startMs);
         if (auto it = offsetChunks.find(key); it != offsetChunks.end()) return it->second;
-        std::uint64_t offset = static_cast<std::uint64_t>(startMs) * static_cast<std::uint64_t>(frequency) / 1000 *
-                               static_cast<std::uint64_t>(bytesPerFrame);
+        std::uint64_t offset = static_cast<std::uint64_t>(startMs) * static_cast<std::uint64_t>(frequency) /
+                               1000 * static_cast<std::uint64_t>(bytesPerFrame);
         if (offset >= whole->alen) return nullptr;
         Mix_Chunk* c = Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - static_cast<Uint32>(offset));
         if (!c) return nullptr;
@@ -151,8 +152,7 @@ Handle SdlSound::play(std::string_view effect, double volume, int furtherPlays, 
 void SdlSound::setGlobalVolume(double v) {
     global_ = std::clamp(v, 0.0, 1.0);
     if (!state_) return;
-    for (int ch = 0; ch < channelCount; ++ch)
-        Mix_Volume(ch, mixerVolume(state_->volume[ch], global_));
+    for (int ch = 0; ch < channelCount; ++ch) Mix_Volume(ch, mixerVolume(state_->volume[ch], global_));
 }
 
 void SdlSound::stopAll() {

@@ -21,8 +21,8 @@ struct Effect {
 };
 
 // Pitches of the notes used below.
-constexpr double C5 = 523.25, E5 = 659.25, G5 = 783.99, A5 = 880.00, B5 = 987.77, C6 = 1046.50,
-                 Cs6 = 1108.73, D5 = 587.33, Fs5 = 739.99, D6 = 1174.66, E6 = 1318.51, G6 = 1567.98;
+constexpr double C5 = 523.25, E5 = 659.25, G5 = 783.99, A5 = 880.00, B5 = 987.77, C6 = 1046.50, Cs6 = 1108.73,
+                 D5 = 587.33, Fs5 = 739.99, D6 = 1174.66, E6 = 1318.51, G6 = 1567.98;
 
 std::vector<Effect> effects() {
     return {
@@ -33,10 +33,16 @@ std::vector<Effect> effects() {
         {"correctA", {{A5, A5, 0, 0.12, 0.7}, {Cs6, Cs6, 0.08, 0.12, 0.7}, {E6, E6, 0.16, 0.22, 0.8}}},
         {"right", {{G5, G5, 0, 0.12, 0.7}, {B5, B5, 0.08, 0.12, 0.7}, {D6, D6, 0.16, 0.24, 0.8}}},
         {"endSound",
-         {{C5, C5, 0, 0.16, 0.7}, {E5, E5, 0.13, 0.16, 0.7}, {G5, G5, 0.26, 0.16, 0.7}, {C6, C6, 0.39, 0.5, 0.8},
+         {{C5, C5, 0, 0.16, 0.7},
+          {E5, E5, 0.13, 0.16, 0.7},
+          {G5, G5, 0.26, 0.16, 0.7},
+          {C6, C6, 0.39, 0.5, 0.8},
           {G5, G5, 0.39, 0.5, 0.35}}},
         {"endSoundG9",
-         {{D5, D5, 0, 0.16, 0.7}, {Fs5, Fs5, 0.13, 0.16, 0.7}, {A5, A5, 0.26, 0.16, 0.7}, {D6, D6, 0.39, 0.5, 0.8},
+         {{D5, D5, 0, 0.16, 0.7},
+          {Fs5, Fs5, 0.13, 0.16, 0.7},
+          {A5, A5, 0.26, 0.16, 0.7},
+          {D6, D6, 0.39, 0.5, 0.8},
           {G6 / 2, G6 / 2, 0.39, 0.5, 0.3}}},
         {"wrong", {{330, 220, 0, 0.28, 0.8, 0.5}}},
         {"wrongG9", {{311, 311, 0, 0.14, 0.7, 0.45}, {233, 233, 0.12, 0.24, 0.75, 0.45}}},
@@ -80,7 +86,8 @@ std::vector<std::int16_t> synthesise(std::string_view name, int sampleRate) {
     for (double v : mix) peak = std::max(peak, std::abs(v));
     double gain = peak > 0 ? 0.7 / peak : 0;
     std::vector<std::int16_t> out(count);
-    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::int16_t>(std::lround(mix[i] * gain * 32767));
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = static_cast<std::int16_t>(std::lround(mix[i] * gain * 32767));
     return out;
 }
 

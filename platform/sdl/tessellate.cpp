@@ -10,7 +10,9 @@ namespace {
 constexpr float pi = std::numbers::pi_v<float>;
 constexpr float pixelsPerCurveStep = 3;
 
-float cross(Point o, Point a, Point b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(Point o, Point a, Point b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 float signedArea(const std::vector<Point>& pts) {
     float a = 0;
@@ -121,7 +123,8 @@ std::vector<Point> roundRectOutline(float x, float y, float w, float h, float ra
 }
 
 std::vector<Point> circleOutline(Point centre, float r, float unitPixels) {
-    int steps = std::clamp(static_cast<int>(std::ceil(2 * pi * r * unitPixels / pixelsPerCurveStep)), 12, 512);
+    int steps =
+        std::clamp(static_cast<int>(std::ceil(2 * pi * r * unitPixels / pixelsPerCurveStep)), 12, 512);
     std::vector<Point> out;
     out.reserve(steps);
     for (int s = 0; s < steps; ++s) {
@@ -143,7 +146,8 @@ void fillPolygon(Mesh& mesh, const std::vector<Point>& outline, Colour c, const 
     // Triangles over the outline's own points, so the cut is decided on the true shape.
     if (isConvex(pts, orientation)) {
         for (std::size_t i = 1; i + 1 < n; ++i)
-            mesh.indices.insert(mesh.indices.end(), {base, base + static_cast<int>(i), base + static_cast<int>(i + 1)});
+            mesh.indices.insert(mesh.indices.end(),
+                                {base, base + static_cast<int>(i), base + static_cast<int>(i + 1)});
     } else {
         earClip(pts, orientation, base, mesh.indices);
     }
@@ -164,7 +168,8 @@ void fillPolygon(Mesh& mesh, const std::vector<Point>& outline, Colour c, const 
     int outer = static_cast<int>(mesh.vertices.size());
     Colour clear = withAlpha(c, 0);
     for (std::size_t i = 0; i < n; ++i)
-        mesh.vertices.push_back({{pts[i].x + offsets[i].x * fw / 2, pts[i].y + offsets[i].y * fw / 2}, clear});
+        mesh.vertices.push_back(
+            {{pts[i].x + offsets[i].x * fw / 2, pts[i].y + offsets[i].y * fw / 2}, clear});
     for (std::size_t i = 0; i < n; ++i) {
         int i0 = static_cast<int>(i), i1 = static_cast<int>((i + 1) % n);
         mesh.indices.insert(mesh.indices.end(),
@@ -208,7 +213,8 @@ void strokePolyline(Mesh& mesh, const std::vector<Point>& points, float thicknes
     int perPoint = static_cast<int>(rails.size());
     for (std::size_t i = 0; i < n; ++i)
         for (const Rail& r : rails)
-            mesh.vertices.push_back({{pts[i].x + offsets[i].x * r.d, pts[i].y + offsets[i].y * r.d}, withAlpha(c, r.alpha)});
+            mesh.vertices.push_back(
+                {{pts[i].x + offsets[i].x * r.d, pts[i].y + offsets[i].y * r.d}, withAlpha(c, r.alpha)});
     for (std::size_t i = 0; i + 1 < n; ++i) {
         int a = base + static_cast<int>(i) * perPoint, b = a + perPoint;
         for (int r = 0; r + 1 < perPoint; ++r)
@@ -229,25 +235,30 @@ void fillGradientRect(Mesh& mesh, float x, float y, float w, float h, Colour top
 void tessellate(Mesh& mesh, const Shape::Prim& prim, const TessellateOptions& o) {
     const auto& p = prim.points;
     switch (prim.kind) {
-    case Shape::Kind::Rect:
-        if (p.size() >= 2) fillPolygon(mesh, roundRectOutline(p[0].x, p[0].y, p[1].x, p[1].y, 0, o.unitPixels), prim.colour, o);
-        break;
-    case Shape::Kind::RoundRect:
-        if (p.size() >= 2)
-            fillPolygon(mesh, roundRectOutline(p[0].x, p[0].y, p[1].x, p[1].y, prim.radius, o.unitPixels), prim.colour, o);
-        break;
-    case Shape::Kind::Circle:
-        if (p.size() >= 2 && p[1].x > 0) fillPolygon(mesh, circleOutline(p[0], p[1].x, o.unitPixels), prim.colour, o);
-        break;
-    case Shape::Kind::Polygon:
-        fillPolygon(mesh, p, prim.colour, o);
-        break;
-    case Shape::Kind::Polyline:
-        strokePolyline(mesh, p, prim.thickness, prim.colour, o);
-        break;
-    case Shape::Kind::GradientRect:
-        if (p.size() >= 2) fillGradientRect(mesh, p[0].x, p[0].y, p[1].x, p[1].y, prim.colour, prim.colour2);
-        break;
+        case Shape::Kind::Rect:
+            if (p.size() >= 2)
+                fillPolygon(mesh, roundRectOutline(p[0].x, p[0].y, p[1].x, p[1].y, 0, o.unitPixels),
+                            prim.colour, o);
+            break;
+        case Shape::Kind::RoundRect:
+            if (p.size() >= 2)
+                fillPolygon(mesh, roundRectOutline(p[0].x, p[0].y, p[1].x, p[1].y, prim.radius, o.unitPixels),
+                            prim.colour, o);
+            break;
+        case Shape::Kind::Circle:
+            if (p.size() >= 2 && p[1].x > 0)
+                fillPolygon(mesh, circleOutline(p[0], p[1].x, o.unitPixels), prim.colour, o);
+            break;
+        case Shape::Kind::Polygon:
+            fillPolygon(mesh, p, prim.colour, o);
+            break;
+        case Shape::Kind::Polyline:
+            strokePolyline(mesh, p, prim.thickness, prim.colour, o);
+            break;
+        case Shape::Kind::GradientRect:
+            if (p.size() >= 2)
+                fillGradientRect(mesh, p[0].x, p[0].y, p[1].x, p[1].y, prim.colour, prim.colour2);
+            break;
     }
 }
 

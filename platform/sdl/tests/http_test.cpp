@@ -41,7 +41,9 @@ public:
         close(fd_);
         thread_.join();
     }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
     std::vector<std::string> requests() {
         std::lock_guard lock(mutex_);
         return requests_;
@@ -127,8 +129,9 @@ TEST(CurlHttp, PostSendsAnUrlEncodedForm) {
     LocalServer server([](const std::string&) { return reply(200, "ok=1"); });
     CurlHttp http;
     bool done = false;
-    Handle h = http.post(server.url("/submit"), UrlVars{{"nick", "ANNA B"}, {"score", "120"}, {"note", "a&b=c"}},
-                         [&](const HttpResult& r) { done = r.ok; });
+    Handle h =
+        http.post(server.url("/submit"), UrlVars{{"nick", "ANNA B"}, {"score", "120"}, {"note", "a&b=c"}},
+                  [&](const HttpResult& r) { done = r.ok; });
     ASSERT_TRUE(pollUntil(http, [&] { return done; }));
     std::string req = server.requests().at(0);
     EXPECT_EQ(req.rfind("POST /submit", 0), 0u);
@@ -174,7 +177,8 @@ TEST(CurlHttp, NoServerIsAFailureWithoutStatus) {
     }
     CurlHttp http;
     std::optional<HttpResult> result;
-    Handle h = http.get("http://127.0.0.1:" + std::to_string(port) + "/", [&](const HttpResult& r) { result = r; });
+    Handle h =
+        http.get("http://127.0.0.1:" + std::to_string(port) + "/", [&](const HttpResult& r) { result = r; });
     ASSERT_TRUE(pollUntil(http, [&] { return result.has_value(); }));
     EXPECT_FALSE(result->ok);
     EXPECT_EQ(result->status, 0);

@@ -16,10 +16,9 @@ TEST(Letterbox, FitsTheStageCentredAndMapsBack) {
         float scale, offsetX, offsetY;
     };
     const Case cases[] = {
-        {390, 667, 1, 0, 0},
-        {780, 1334, 2, 0, 0},
-        {1000, 667, 1, 305, 0},      // wide: bars left and right
-        {390, 1000, 1, 0, 166.5f},   // tall: bars above and below
+        {390, 667, 1, 0, 0},          {780, 1334, 2, 0, 0},
+        {1000, 667, 1, 305, 0},     // wide: bars left and right
+        {390, 1000, 1, 0, 166.5f},  // tall: bars above and below
         {195, 667, 0.5f, 0, 166.75f},
     };
     for (const auto& c : cases) {
@@ -69,19 +68,20 @@ protected:
     std::vector<std::string> heard;
 
     void listen(bool suppressBack) {
-        app.setHandlers({[this] { heard.push_back("deactivate"); }, [this] { heard.push_back("activate"); },
-                         [this, suppressBack](KeyEvent& e) {
-                             heard.push_back(e.key == Key::Back ? "back" : e.key == Key::Menu ? "menu" : "search");
-                             e.suppressSystem = suppressBack;
-                         }});
+        app.setHandlers(
+            {[this] { heard.push_back("deactivate"); }, [this] { heard.push_back("activate"); },
+             [this, suppressBack](KeyEvent& e) {
+                 heard.push_back(e.key == Key::Back ? "back" : e.key == Key::Menu ? "menu" : "search");
+                 e.suppressSystem = suppressBack;
+             }});
     }
 };
 
 TEST_F(ApplicationTest, EachBackgroundChangeIsSentOnceAndPendingWritesAreSaved) {
     listen(true);
     stores.open("profile").set("mute", std::int64_t{1});  // written without a flush
-    app.setActive(false);  // focus lost...
-    app.setActive(false);  // ...and minimised: one change
+    app.setActive(false);                                 // focus lost...
+    app.setActive(false);                                 // ...and minimised: one change
     EXPECT_TRUE(std::filesystem::exists(files.fileOf("profile")));
     EXPECT_FALSE(stores.open("profile").pending());
     app.setActive(true);

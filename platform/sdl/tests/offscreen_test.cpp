@@ -119,7 +119,8 @@ TEST(Offscreen, TextIsDrawnInItsColour) {
             if (c.r > 240 && c.g > 190 && c.g < 215 && c.b > 90 && c.b < 115) ++lit;
         }
     EXPECT_GT(lit, 500);
-    expectColour(pic.at(20 + static_cast<int>(text.textWidth()) + 5, 40), Colour::rgb(0), 2, "right of the text");
+    expectColour(pic.at(20 + static_cast<int>(text.textWidth()) + 5, 40), Colour::rgb(0), 2,
+                 "right of the text");
 }
 
 }  // namespace

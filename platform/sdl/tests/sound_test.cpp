@@ -21,7 +21,7 @@ TEST(Synth, EveryEffectIsAShortCleanSound) {
         int peak = 0;
         for (auto s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
         EXPECT_GT(peak, 16000);
-        EXPECT_LT(peak, 32000);  // headroom: no clipping at volume 2
+        EXPECT_LT(peak, 32000);                     // headroom: no clipping at volume 2
         EXPECT_LT(std::abs(samples.front()), 500);  // starts and ends without a click
         EXPECT_LT(std::abs(samples.back()), 500);
     }

@@ -47,14 +47,18 @@ TEST(Tessellate, FilledAreaMatchesTheShapeWithAndWithoutSoftEdges) {
     const AreaCase cases[] = {
         {"rect", prim(Shape::Kind::Rect, {{5, 5}, {10, 20}}), 200, 0.001f},
         {"round rect", prim(Shape::Kind::RoundRect, {{0, 0}, {40, 30}}, 10), 1200 - (4 - pi) * 100, 0.01f},
-        {"radius larger than the rect", prim(Shape::Kind::RoundRect, {{0, 0}, {20, 20}}, 50), pi * 100, 0.01f},
+        {"radius larger than the rect", prim(Shape::Kind::RoundRect, {{0, 0}, {20, 20}}, 50), pi * 100,
+         0.01f},
         {"circle", prim(Shape::Kind::Circle, {{50, 50}, {50, 0}}), pi * 2500, 0.005f},
-        {"concave L", prim(Shape::Kind::Polygon, {{0, 0}, {30, 0}, {30, 10}, {10, 10}, {10, 30}, {0, 30}}), 500, 0.001f},
+        {"concave L", prim(Shape::Kind::Polygon, {{0, 0}, {30, 0}, {30, 10}, {10, 10}, {10, 30}, {0, 30}}),
+         500, 0.001f},
         {"concave L, other winding",
          prim(Shape::Kind::Polygon, {{0, 30}, {10, 30}, {10, 10}, {30, 10}, {30, 0}, {0, 0}}), 500, 0.001f},
-        {"polygon with a repeated point", prim(Shape::Kind::Polygon, {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 0}}), 50, 0.001f},
+        {"polygon with a repeated point",
+         prim(Shape::Kind::Polygon, {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 0}}), 50, 0.001f},
         {"straight line", prim(Shape::Kind::Polyline, {{0, 0}, {100, 0}}, 0, 4), 400, 0.001f},
-        {"line with a right-angle corner", prim(Shape::Kind::Polyline, {{0, 0}, {50, 0}, {50, 50}}, 0, 4), 400, 0.001f},
+        {"line with a right-angle corner", prim(Shape::Kind::Polyline, {{0, 0}, {50, 0}, {50, 50}}, 0, 4),
+         400, 0.001f},
         {"gradient", prim(Shape::Kind::GradientRect, {{0, 0}, {390, 667}}), 390 * 667, 0.001f},
     };
     for (const auto& c : cases) {
@@ -76,9 +80,11 @@ TEST(Tessellate, ConcavePolygonTrianglesStayInside) {
     fillPolygon(m, arrow, Colour::rgb(0xFF6B6B), TessellateOptions{1, false});
     ASSERT_EQ(m.indices.size(), 6u);
     for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-        Point a = m.vertices[m.indices[i]].p, b = m.vertices[m.indices[i + 1]].p, c = m.vertices[m.indices[i + 2]].p;
+        Point a = m.vertices[m.indices[i]].p, b = m.vertices[m.indices[i + 1]].p,
+              c = m.vertices[m.indices[i + 2]].p;
         Point centroid{(a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3};
-        EXPECT_GT(centroid.x, 8 * (1 - std::abs(centroid.y - 10) / 10) - 1e-3f) << "a triangle covers the notch";
+        EXPECT_GT(centroid.x, 8 * (1 - std::abs(centroid.y - 10) / 10) - 1e-3f)
+            << "a triangle covers the notch";
     }
     EXPECT_NEAR(coverage(m), 120, 1e-3f);
 }

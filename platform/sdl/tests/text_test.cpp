@@ -66,7 +66,8 @@ TEST(TextCache, BoundInPixelsToo) {
     const std::size_t budget = 40000;
     TextCache cache(target.renderer, *fonts, 1000, budget);
     for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(cache.get("A LONGER LINE OF TEXT " + std::to_string(i), Font::Bold, 24, Colour::rgb(0xFFFFFF)));
+        ASSERT_TRUE(
+            cache.get("A LONGER LINE OF TEXT " + std::to_string(i), Font::Bold, 24, Colour::rgb(0xFFFFFF)));
         EXPECT_LE(cache.pixels(), budget);
     }
     EXPECT_GE(cache.size(), 1u);
