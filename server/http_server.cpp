@@ -46,7 +46,8 @@ struct Worker {
     net::io_context ioc{1};
     net::executor_work_guard<net::io_context::executor_type> guard{ioc.get_executor()};
     std::unique_ptr<ListReader> reader;
-    std::optional<std::uint64_t> cachedVersion;
+    std::uint64_t cachedGeneration = ~std::uint64_t{0};
+    std::optional<std::uint64_t> cachedVersion;                         // with a shared database only
     std::map<std::tuple<int, int, std::int64_t>, std::string> answers;  // (game, mode, day)
 };
 
@@ -87,10 +88,19 @@ struct HttpServer::Impl {
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::signal_set> signals;
     std::optional<net::steady_timer> logTimer;
+    // Moves on after every commit, so that the workers' kept answers let go. Our own commits
+    // move it before their sends are answered; other processes' commits are noticed by
+    // polling the database's data version every millisecond, which keeps that cost (a read
+    // transaction, contended between threads) off the requests.
+    std::atomic<std::uint64_t> generation{0};
+    std::unique_ptr<ListReader> watchReader;
+    std::optional<std::uint64_t> watchedVersion;
+    std::optional<net::steady_timer> watchTimer;
     std::size_t nextWorker = 0;
 
     void accept();
     void scheduleLogFlush();
+    void watchOtherWriters();
     void stop();
 
     std::optional<std::int64_t> today() {
@@ -134,13 +144,20 @@ Reply HttpServer::Impl::list(Worker& w, std::string_view query) {
             return refuse(log, Refusal::storeFailed, http::status::service_unavailable, "clock unavailable");
         day = period == Period::today ? *d : *d - 1;
     }
-    // Any commit anywhere makes every kept answer stale; checking costs one cheap query.
-    auto version = w.reader->dataVersion();
-    if (!version)
-        return refuse(log, Refusal::storeFailed, http::status::service_unavailable, "store unavailable");
-    if (version != w.cachedVersion) {
-        w.answers.clear();
+    // Read before the query: a commit landing during it moves the generation on again.
+    std::uint64_t generation = this->generation.load(std::memory_order_acquire);
+    bool stale = generation != w.cachedGeneration;
+    if (options.sharedDatabase) {
+        // Another process's commit may have landed since the last poll: ask the database.
+        auto version = w.reader->dataVersion();
+        if (!version)
+            return refuse(log, Refusal::storeFailed, http::status::service_unavailable, "store unavailable");
+        stale |= version != w.cachedVersion;
         w.cachedVersion = version;
+    }
+    if (stale) {
+        w.answers.clear();
+        w.cachedGeneration = generation;
     }
     auto key = std::make_tuple(board->game, board->mode, day);
     if (auto it = w.answers.find(key); it != w.answers.end()) return {http::status::ok, it->second};
@@ -274,6 +291,7 @@ private:
         auto self = shared_from_this();
         server_.parts.committer.submit(
             Send{*board, *nickname, *score, *day}, [self](std::optional<SendOutcome> outcome) {
+                self->server_.generation.fetch_add(1, std::memory_order_release);
                 net::post(self->stream_.get_executor(), [self, outcome] { self->answerSend(outcome); });
             });
     }
@@ -351,10 +369,22 @@ void HttpServer::Impl::scheduleLogFlush() {
     });
 }
 
+void HttpServer::Impl::watchOtherWriters() {
+    if (auto version = watchReader->dataVersion(); version && version != watchedVersion) {
+        watchedVersion = version;
+        generation.fetch_add(1, std::memory_order_release);
+    }
+    watchTimer->expires_after(std::chrono::milliseconds(1));
+    watchTimer->async_wait([this](beast::error_code ec) {
+        if (!ec) watchOtherWriters();
+    });
+}
+
 void HttpServer::Impl::stop() {
     beast::error_code ignored;
     acceptor->close(ignored);
     logTimer->cancel();
+    watchTimer->cancel();
     for (auto& w : workers) w->ioc.stop();
 }
 
@@ -370,6 +400,11 @@ bool HttpServer::listen(std::string& error) {
             error = "cannot open the database for reading";
             return false;
         }
+    }
+    s.watchReader = s.parts.store.openReader();
+    if (!s.watchReader) {
+        error = "cannot open the database for reading";
+        return false;
     }
     beast::error_code ec;
     auto address = net::ip::make_address(s.options.address, ec);
@@ -389,6 +424,7 @@ bool HttpServer::listen(std::string& error) {
     }
     s.signals.emplace(ioc, SIGINT, SIGTERM);
     s.logTimer.emplace(ioc);
+    s.watchTimer.emplace(ioc);
     return true;
 }
 
@@ -403,6 +439,7 @@ void HttpServer::run() {
     });
     s.accept();
     s.scheduleLogFlush();
+    s.watchOtherWriters();
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < s.workers.size(); ++i)
         threads.emplace_back([w = s.workers[i].get()] { w->ioc.run(); });

@@ -35,6 +35,9 @@ Options:
   --send-rate R        sends per second allowed per client address (default 2; 0 turns the
                        limit off)
   --send-burst N       sends an address may make at once before the rate applies (default 30)
+  --shared-database    other instances serve the same database file: every list read
+                       checks for their commits (slower reads); without it their sends
+                       show in this instance's lists within a millisecond or two
   --threads N          worker threads (default: one per core)
   --idle-timeout-ms N  close a connection that is idle or sends its request slower than this
                        (default 15000)
@@ -99,6 +102,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.printPort = true;
             continue;
         }
+        if (name == "--shared-database") {
+            o.sharedDatabase = true;
+            continue;
+        }
         auto it = valued.find(name);
         if (it == valued.end()) {
             result.error = "unknown option " + name;
@@ -127,8 +134,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (o.basePath.empty() || o.basePath.front() != '/') o.basePath.insert(0, "/");
     if (o.basePath.back() != '/') o.basePath += '/';
     if (o.sendBurst < 1) o.sendBurst = 1;
-    if (o.idleTimeoutMs == 0) {
-        result.error = "--idle-timeout-ms must be above 0";
+    if (o.idleTimeoutMs == 0 || o.logIntervalS == 0) {
+        result.error = "--idle-timeout-ms and --log-interval must be above 0";
         return result;
     }
     result.options = o;

@@ -21,6 +21,7 @@ struct Options {
     unsigned idleTimeoutMs = 15000;
     unsigned logIntervalS = 60;
     bool printPort = false;
+    bool sharedDatabase = false;  // other processes write the database too
     std::string testClock;
     bool help = false;
 };

@@ -38,8 +38,8 @@ struct Row {
 class ListReader {
 public:
     virtual ~ListReader() = default;
-    // Differs from the previous call's value when anyone (this process or another) has
-    // committed since; lets a cache of answers know when to let go.
+    // Differs from the previous call's value when another connection (of this process or
+    // another) has committed since; lets a cache of answers know when to let go.
     virtual std::optional<std::uint64_t> dataVersion() = 0;
     // Best first, ties in the order the score was reached; nothing when the store failed.
     virtual std::optional<std::vector<Row>> top(Board board, std::int64_t day, int limit) = 0;
