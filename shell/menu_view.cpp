@@ -28,6 +28,28 @@ constexpr std::array<TopicTile, 10> topicTiles{{
     {"PHRASAL VERBS", "GIVE UP", Colour::rgb(0xE6CF4A)},
 }};
 
+// The emblem pill of a tile. Roboto has no arrow glyph, so an arrow is drawn.
+void addEmblem(Node& tile, const TextMetrics& m, std::string_view emblem, Colour colour) {
+    constexpr std::string_view arrow = "\xE2\x86\x92";
+    constexpr float size = ui::sizeCaption, arrowW = 18, pad = 10, left = 18, top = 44, h = 26;
+    std::size_t at = emblem.find(arrow);
+    std::string first(emblem.substr(0, at));
+    std::string second = at == std::string_view::npos ? "" : std::string(emblem.substr(at + arrow.size()));
+    float w1 = m.width(Font::Black, size, first);
+    float w2 = second.empty() ? 0 : m.width(Font::Black, size, second);
+    float w = pad * 2 + w1 + (second.empty() ? 0 : arrowW + w2);
+    auto& bg = tile.add<Shape>("emblemBg");
+    bg.roundRect(left, top, w, h, h / 2, colour);
+    auto& t1 = ui::addText(tile, m, "emblem", first, left + pad, 0, size, ui::onPrimary, Align::Left, Font::Black);
+    t1.y = top + h / 2 - t1.lineHeight() / 2;
+    if (second.empty()) return;
+    float ax = left + pad + w1, ay = top + h / 2;
+    bg.polyline({{ax + 3, ay}, {ax + arrowW - 5, ay}}, 2.2f, ui::onPrimary);
+    bg.polygon({{ax + arrowW - 8, ay - 4.5f}, {ax + arrowW - 2, ay}, {ax + arrowW - 8, ay + 4.5f}}, ui::onPrimary);
+    auto& t2 = ui::addText(tile, m, "emblem2", second, ax + arrowW, t1.y, size, ui::onPrimary, Align::Left, Font::Black);
+    (void)t2;
+}
+
 constexpr float tileW = 173, tileH = 82, tileGapX = 12, tileGapY = 10, tilesTop = 112;
 
 }  // namespace
@@ -99,12 +121,7 @@ void Shell::buildMenu(Node& layer, Scope&) {
         bg.roundRect(0, 0, tileW, tileH, ui::corner, ui::card);
         bg.roundRect(7, 16, 5, tileH - 32, 2.5f, t.colour);
         ui::addText(tile, m, "title", t.title, 18, 14, 17, ui::text, Align::Left, Font::Black);
-        auto& emblemBg = tile.add<Shape>("emblemBg");
-        float ew = m.width(Font::Black, ui::sizeCaption, t.emblem) + 20;
-        emblemBg.roundRect(18, 44, ew, 26, 13, t.colour);
-        auto& emblem = ui::addText(tile, m, "emblem", t.emblem, 18 + ew / 2, 0, ui::sizeCaption, ui::onPrimary,
-                                   Align::Centre, Font::Black);
-        emblem.y = 57 - emblem.lineHeight() / 2;
+        addEmblem(tile, m, t.emblem, t.colour);
     }
 
     // The boards and the submit button.
@@ -155,15 +172,24 @@ void Shell::buildMenu(Node& layer, Scope&) {
     buildPopup(layer);
 }
 
+namespace {
+constexpr float px = 174, py = 64, pw = 200;
+}
+
+void Shell::drawPopupBack(Shape& bc, bool withRate) {
+    float h = withRate ? 250 : 184;
+    bc.clear();
+    bc.roundRect(px, py + 4, pw, h, ui::corner, ui::shadow);
+    bc.roundRect(px, py, pw, h, ui::corner, ui::cardLight);
+    bc.polygon({{px + pw - 34, py}, {px + pw - 22, py - 10}, {px + pw - 10, py}}, ui::cardLight);
+}
+
 void Shell::buildPopup(Node& layer) {
     const TextMetrics& m = services_.metrics;
     auto& popup = layer.add<Node>("btnMenu");
 
-    constexpr float px = 174, py = 64, pw = 200;
     auto& bc = popup.add<Shape>("bc");
-    bc.roundRect(px, py + 4, pw, 258, ui::corner, ui::shadow);
-    bc.roundRect(px, py, pw, 258, ui::corner, ui::cardLight);
-    bc.polygon({{px + pw - 34, py}, {px + pw - 22, py - 10}, {px + pw - 10, py}}, ui::cardLight);
+    drawPopupBack(bc, true);
 
     ui::ButtonStyle row;
     row.fill = ui::withAlpha(ui::card, 0);

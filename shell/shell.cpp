@@ -253,6 +253,7 @@ void Shell::togglePopup() {
         rateBtn->visible = false;
         popup->child("linka2")->visible = false;
     }
+    if (auto* bc = dynamic_cast<Shape*>(popup->child("bc"))) drawPopupBack(*bc, !profile_.rated());
     popup->child("btnMute")->setLook(profile_.mute() ? 2 : 1);
 }
 

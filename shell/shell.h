@@ -103,6 +103,7 @@ private:
     void buildIntro(Node& layer, Scope& scope);
     void buildMenu(Node& layer, Scope& scope);
     void buildPopup(Node& layer);
+    static void drawPopupBack(Shape& bc, bool withRate);
     void setUpMenu(Node& layer, Scope& scope);
     void openPanel(PanelScreen which, std::int64_t points);
     Node* menuControl(std::string_view path) const;

@@ -17,6 +17,7 @@ namespace {
 
 void addAllScenes(lx::gallery::Gallery& g) {
     lx::gallery::addDemoScenes(g);
+    lx::gallery::addShellScenes(g);
 }
 
 int usage() {

@@ -122,10 +122,7 @@ void drawHeart(Shape& s, float cx, float cy, float size, Colour c) {
         float hy = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
         pts.push_back({cx + hx * size / 34, cy - hy * size / 34 - size * 0.05f});
     }
-    // The heart is not convex: draw it as a fan of convex slices from its centre.
-    for (std::size_t i = 0; i < pts.size(); ++i) {
-        s.polygon({{cx, cy}, pts[i], pts[(i + 1) % pts.size()]}, c);
-    }
+    s.polygon(pts, c);
 }
 
 void drawTick(Shape& s, float cx, float cy, float size, Colour c) {
@@ -149,15 +146,13 @@ void drawUpload(Shape& s, float cx, float cy, float size, Colour c) {
 
 void drawStar(Shape& s, float cx, float cy, float size, Colour c) {
     float ro = size / 2, ri = ro * 0.45f;
-    for (int i = 0; i < 5; ++i) {
-        float a0 = -pi / 2 + 2 * pi * static_cast<float>(i) / 5;
-        float a1 = a0 + pi / 5, am = a0 - pi / 5;
-        s.polygon({{cx, cy},
-                   {cx + ri * std::cos(am), cy + ri * std::sin(am)},
-                   {cx + ro * std::cos(a0), cy + ro * std::sin(a0)},
-                   {cx + ri * std::cos(a1), cy + ri * std::sin(a1)}},
-                  c);
+    std::vector<Point> pts;
+    for (int i = 0; i < 10; ++i) {
+        float a = -pi / 2 + pi * static_cast<float>(i) / 5;
+        float r = i % 2 == 0 ? ro : ri;
+        pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
+    s.polygon(pts, c);
 }
 
 }  // namespace lx::ui
