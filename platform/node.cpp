@@ -40,7 +40,9 @@ Node& Node::addChild(std::unique_ptr<Node> child) {
     }
     child->parent_ = this;
     children_.push_back(std::move(child));
-    return *children_.back();
+    Node& added = *children_.back();
+    added.addedToParent();
+    return added;
 }
 
 Node& Node::addChildAt(std::unique_ptr<Node> child, std::size_t index) {

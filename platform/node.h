@@ -116,6 +116,9 @@ public:
     // Optional explicit hit area in local units (used when the node draws nothing).
     Rect hitArea;
 
+    // Called once the node has been put under a parent.
+    virtual void addedToParent() {}
+
     // Own content (not children), in local units. Containers have none.
     virtual Rect contentBounds() const { return {}; }
     virtual bool hitsContent(Point local) const;

@@ -1,0 +1,34 @@
+#pragma once
+// The progress panel `mcProgress`: a mode's score history drawn as a line of points, with
+// the mode's best and the number of rounds recorded.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/node.h"
+#include "platform/text_metrics.h"
+
+namespace lx {
+
+class ProgressPanel : public Node {
+public:
+    static constexpr float graphWidth = 390;
+    static constexpr float graphHeight = 220;
+
+    ProgressPanel(const TextMetrics& metrics, const std::string& title);
+
+    // Draws the history (oldest first, starting with its 0) and the best. The caller
+    // shows the panel.
+    void initProgress(const std::vector<std::int64_t>& history, std::int64_t best);
+    // The closing look: empties the graph, returns to the graph look, hides the panel.
+    void close();
+
+    Node& graph() { return *graph1_; }
+
+private:
+    Node* graph1_ = nullptr;
+    TextField* best_ = nullptr;
+    TextField* played_ = nullptr;
+};
+
+}  // namespace lx

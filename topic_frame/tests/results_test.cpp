@@ -1,0 +1,146 @@
+// The results screen: the round recorded, the best of the mode, the total and its
+// submit button, the points button, playing again.
+
+#include "topic_frame/tests/topic_fixture.h"
+
+namespace lx::testing {
+namespace {
+
+using nlohmann::json;
+
+TEST_F(TopicTest, ARoundIsAddedToTheTotalTheOverallScoreAndTheBest) {
+    startShell();
+    open(1);
+    playRound(3, 45);
+    EXPECT_EQ(d.screen(), "over");
+    EXPECT_EQ(d.text(at("over/tf_score")), "45");
+    EXPECT_EQ(d.text(at("over/tf_overall")), "OVERALL: 45");
+    json s = store("articles");
+    EXPECT_EQ(s["total"], 45);
+    EXPECT_EQ(s["g3"], 45);
+    EXPECT_EQ(d.storeJson(ProfileStore::storeName)["score"], 45);
+    EXPECT_TRUE(d.node(at("over/mcBest"))->visible);
+    EXPECT_TRUE(d.node(at("over/btnSubmit"))->visible);
+    EXPECT_EQ(d.sound().effects().back(), "endSound");
+    EXPECT_EQ(d.sounds().back().volume, 2);
+    EXPECT_EQ(topic()->og, 3);
+    EXPECT_FALSE(d.node(at("over/mcWords"))->visible);
+    d.tap(at("over/btnWords"));
+    EXPECT_TRUE(d.node(at("over/mcWords"))->visible);
+    EXPECT_NE(d.node(at("over/mcWords/content/reviewed")), nullptr);
+}
+
+struct BestCase {
+    const char* topic;
+    int tile;
+    std::int64_t stored, played;
+    bool replaced;
+    bool flushedAtOnce;
+};
+
+class BestOfTheMode : public TopicTest, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(BestOfTheMode, OnlyAStrictlyHigherRoundReplacesIt) {
+    const BestCase& c = GetParam();
+    writeStore(frameSettingsFor(c.topic)->storeName,
+               json{{"g1", c.stored}, {"g2", 0}, {"g3", 0}, {"g4", 0}, {"g5", 0}, {"g6", 0}, {"total", 100},
+                    {"nick", "GUEST"}, {"best", 100}, {"consent", 0}}
+                   .dump());
+    startShell();
+    Topic& t = open(c.tile);
+    playRound(1, c.played);
+    EXPECT_EQ(t.sopic().number("g1"), c.replaced ? c.played : c.stored);
+    EXPECT_EQ(d.node(at("over/mcBest"))->visible, c.replaced);
+    EXPECT_EQ(store(t.settings().storeName)["g1"], c.replaced && c.flushedAtOnce ? c.played : c.stored);
+    EXPECT_EQ(store(t.settings().storeName)["total"], 100 + c.played);
+    // The best is saved with the next flush at the latest.
+    d.background();
+    EXPECT_EQ(store(t.settings().storeName)["g1"], c.replaced ? c.played : c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Topic, BestOfTheMode,
+                         ::testing::Values(BestCase{"articles", 1, 30, 30, false, true},
+                                           BestCase{"articles", 1, 30, 31, true, true},
+                                           BestCase{"pronouns", 3, 30, 30, false, false},
+                                           BestCase{"pronouns", 3, 30, 31, true, false}));
+
+TEST_F(TopicTest, ARoundOfNothingStillShowsTheResultsAndChangesNoScore) {
+    startShell();
+    open(1);
+    playRound(1, 0);
+    EXPECT_EQ(d.screen(), "over");
+    EXPECT_EQ(store("articles")["total"], 0);
+    EXPECT_EQ(d.storeJson(ProfileStore::storeName)["score"], 0);
+    EXPECT_FALSE(d.node(at("over/btnSubmit"))->visible);
+    EXPECT_FALSE(d.node(at("over/mcBest"))->visible);
+}
+
+TEST_F(TopicTest, PracticeGoesBackToTheMenuAndRecordsNothing) {
+    startShell();
+    open(1);
+    playRound(2, 99);
+    EXPECT_EQ(d.screen(), "menu");
+    EXPECT_EQ(store("articles")["total"], 0);
+}
+
+TEST_F(TopicTest, TheTotalButtonFollowsTheLastSentTotal) {
+    writeStore("articles",
+               R"({"g1":0,"g2":0,"g3":0,"g4":0,"g5":0,"g6":0,"total":60,"nick":"GUEST","best":60,"consent":0})");
+    startShell();
+    open(1);
+    EXPECT_FALSE(d.node(at("menu/btnSubmit"))->visible);
+    playRound(1, 5);
+    ASSERT_TRUE(d.node(at("over/btnSubmit"))->visible);
+
+    // Sending the total stores it as the topic's best; closing the panel hides the button.
+    d.tap(at("over/btnSubmit"));
+    EXPECT_EQ(panels.back(), (Panel{Shell::PanelScreen::Submit, 65, 293, 100}));
+    shell->saveLastTotal(65);
+    shell->closeLeaderboard();
+    EXPECT_EQ(store("articles")["best"], 65);
+    EXPECT_FALSE(d.node(at("over/btnSubmit"))->visible);
+    EXPECT_EQ(shell->profile().best(), 0) << "the shell's own best is untouched";
+
+    // The points button then still sends the round to the board of the mode just played.
+    d.tap(at("over/btnPoints"));
+    EXPECT_EQ(panels.back(), (Panel{Shell::PanelScreen::Submit, 5, 293, 1}));
+    shell->closeLeaderboard();
+    // And playing again starts that same mode.
+    d.tap(at("over/btnAgain"));
+    EXPECT_EQ(d.screen(), "game");
+    EXPECT_EQ(topic()->gameMode, 1);
+}
+
+TEST_F(TopicTest, APointsButtonDimmedAfterASendIgnoresPressesUntilTheNextResults) {
+    startShell();
+    open(1);
+    playRound(3, 30);
+    d.tap(at("over/btnPoints"));
+    ASSERT_EQ(panels.size(), 1u);
+    shell->disableSubmit();
+    shell->closeLeaderboard();
+    EXPECT_EQ(d.node(at("over/btnPoints"))->alpha, 0.5f);
+    d.tap(at("over/btnPoints"));
+    EXPECT_EQ(panels.size(), 1u);
+
+    d.tap(at("over/btnAgain"));
+    d.tap(at("game/btnEnd"));
+    EXPECT_EQ(d.node(at("over/btnPoints"))->alpha, 1.0f);
+    d.tap(at("over/btnPoints"));
+    EXPECT_EQ(panels.size(), 2u);
+}
+
+TEST_F(TopicTest, ConditionalsStopEverySoundBeforeTheirOwnEndSound) {
+    startShell();
+    open(9);
+    Topic& t = *topic();
+    t.playSound("comboSoundG9", 1, 5);
+    playRound(1, 10);
+    const auto& plays = d.sounds();
+    ASSERT_GE(plays.size(), 2u);
+    EXPECT_EQ(plays.back().effect, "endSoundG9");
+    EXPECT_EQ(d.sound().soundingEffects(), std::vector<std::string>{"endSoundG9"});
+}
+
+}  // namespace
+}  // namespace lx::testing
