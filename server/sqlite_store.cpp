@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <string_view>
 #include <utility>
 
 #include "server/score_store.h"
@@ -127,8 +128,24 @@ public:
 
     bool open(std::string& error) {
         if (!conn_.open(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error)) return false;
+        // Readers and the writer must not block each other; SQLite falls back to another
+        // journal silently where WAL cannot work (some network file systems), so check.
+        {
+            Statement wal;
+            if (!wal.prepare(conn_.db, "PRAGMA journal_mode = WAL")) {
+                error = sqlite3_errmsg(conn_.db);
+                return false;
+            }
+            Statement::Use use{wal.get()};
+            const unsigned char* mode =
+                sqlite3_step(wal.get()) == SQLITE_ROW ? sqlite3_column_text(wal.get(), 0) : nullptr;
+            if (!mode || std::string_view(reinterpret_cast<const char*>(mode)) != "wal") {
+                error = "the database cannot be put in WAL mode";
+                return false;
+            }
+        }
         // FULL makes every commit reach the disk before it returns; the answer waits for it.
-        if (!conn_.exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;", error)) return false;
+        if (!conn_.exec("PRAGMA synchronous = FULL;", error)) return false;
         if (!conn_.exec(kSchema, error)) return false;
         if (!begin_.prepare(conn_.db, "BEGIN IMMEDIATE") || !commit_.prepare(conn_.db, "COMMIT") ||
             !upsert_.prepare(conn_.db, kUpsert) ||

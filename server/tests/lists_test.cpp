@@ -97,6 +97,17 @@ TEST_F(ListsTest, OneRowPerNicknameAndTiesByWhoReachedTheScoreFirst) {
     EXPECT_EQ(list(237, 5, "1"), expected);
 }
 
+TEST_F(ListsTest, ASendShowsInTheVeryNextRead) {
+    start();
+    // One connection, so one worker and its kept answers; each read follows its send at once.
+    HttpClient client(services_.back()->port());
+    for (int score = 1; score <= 20; ++score) {
+        ASSERT_EQ(client.post("/submitAir.php", sendForm("Ann", std::to_string(score), 299, 3)).status, 200);
+        EXPECT_EQ(client.get("/loadAir.php?gameid=299&mod=3").body,
+                  "cant=1&nick0=Ann&score0=" + std::to_string(score));
+    }
+}
+
 TEST_F(ListsTest, ListsAreTheTopHundred) {
     start();
     HttpClient client(services_.back()->port());
