@@ -36,5 +36,6 @@ private:
 // Each file of scenes offers one of these; gallery_main.cpp lists them.
 void addDemoScenes(Gallery& g);
 void addShellScenes(Gallery& g);
+void addTopicScenes(Gallery& g);
 
 }  // namespace lx::gallery

@@ -18,6 +18,7 @@ namespace {
 void addAllScenes(lx::gallery::Gallery& g) {
     lx::gallery::addDemoScenes(g);
     lx::gallery::addShellScenes(g);
+    lx::gallery::addTopicScenes(g);
 }
 
 int usage() {

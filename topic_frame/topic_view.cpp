@@ -69,7 +69,7 @@ void Topic::buildMenu(Node& layer, Scope&) {
                                   Font::Black);
     overallTf.y = 74 - overallTf.lineHeight() / 2;
 
-    const float top = 108, h = 100, gap = 12;
+    const float top = 110, h = 118, gap = 16;
     for (int mode = 1; mode <= 3; ++mode) {
         const ModeInfo& info = settings_.modes[static_cast<std::size_t>(mode - 1)];
         bool hasBoard = false;
@@ -86,8 +86,8 @@ void Topic::buildMenu(Node& layer, Scope&) {
         bg.roundRect(8, 18, 5, h - 36, 2.5f, mode == 2 ? ui::tile2 : settings_.colour);
         bg.circle(w - 34, h / 2, 18, ui::withAlpha(ui::primary, 255));
         bg.polygon({{w - 39, h / 2 - 8}, {w - 26, h / 2}, {w - 39, h / 2 + 8}}, ui::onPrimary);
-        ui::addText(b, m, "tf_name", info.title, 24, 22, 21, ui::text, Align::Left, Font::Black);
-        auto& blurb = ui::addText(b, m, "tf_info", info.blurb, 24, 56, 13, ui::textSecondary);
+        ui::addText(b, m, "tf_name", info.title, 24, 28, 22, ui::text, Align::Left, Font::Black);
+        auto& blurb = ui::addText(b, m, "tf_info", info.blurb, 24, 64, 13, ui::textSecondary);
         blurb.boxWidth = w - 86;
         blurb.wrap = true;
         if (hasBoard) {
@@ -96,12 +96,12 @@ void Topic::buildMenu(Node& layer, Scope&) {
             auto& res = ui::addButton(layer, m, "btnRes" + std::to_string(mode), "", W - ui::margin - 64, y, 64, h,
                                       style);
             auto& icon = res.add<Shape>("icon");
-            ui::drawTrophy(icon, 32, 40, 28, ui::primary);
-            ui::addText(res, m, "label", "BOARD", 32, 64, 12, ui::textSecondary, Align::Centre);
+            ui::drawTrophy(icon, 32, 48, 28, ui::primary);
+            ui::addText(res, m, "label", "BOARD", 32, 74, 12, ui::textSecondary, Align::Centre);
         }
     }
 
-    float by = top + 3 * (h + gap) + 6;
+    float by = Stage::height - ui::margin - 56;
     addWideButton(layer, m, "btnRes100", "TOTAL BOARD", ui::margin, by, 173, 56, false, ui::drawTrophy);
     addWideButton(layer, m, "btnSubmit", "SUBMIT TOTAL", W - ui::margin - 173, by, 173, 56, true, ui::drawUpload);
 }
@@ -162,10 +162,8 @@ void Topic::buildHowto(Node& layer, Scope&) {
     auto& bubble = hint.add<Shape>("bubble");
     bubble.roundRect(60, 508, 270, 52, 14, ui::tileContrast);
     bubble.polygon({{185, 560}, {195, 572}, {205, 560}}, ui::tileContrast);
-    ui::addText(hint, m, "tf_hint", "FIRST TIME HERE? READ THE RULES, THEN START!", W / 2, 517, 13, ui::onPrimary,
-                Align::Centre)
-        .boxWidth = 0;
-    auto& hint2 = ui::addText(hint, m, "tf_hint2", "GOOD LUCK!", W / 2, 536, 13, ui::onPrimary, Align::Centre,
+    ui::addText(hint, m, "tf_hint", "NEW HERE? READ THE RULES,", W / 2, 516, 14, ui::onPrimary, Align::Centre);
+    auto& hint2 = ui::addText(hint, m, "tf_hint2", "THEN TAP START!", W / 2, 535, 14, ui::onPrimary, Align::Centre,
                               Font::Black);
     (void)hint2;
 
