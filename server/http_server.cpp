@@ -394,15 +394,9 @@ HttpServer::~HttpServer() = default;
 
 bool HttpServer::listen(std::string& error) {
     Impl& s = *impl_;
-    for (auto& w : s.workers) {
-        w->reader = s.parts.store.openReader();
-        if (!w->reader) {
-            error = "cannot open the database for reading";
-            return false;
-        }
-    }
-    s.watchReader = s.parts.store.openReader();
-    if (!s.watchReader) {
+    bool readers = true;
+    for (auto& w : s.workers) readers = readers && (w->reader = s.parts.store.openReader());
+    if (!readers || !(s.watchReader = s.parts.store.openReader())) {
         error = "cannot open the database for reading";
         return false;
     }

@@ -99,30 +99,37 @@ std::string sendForm(const std::string& nickname, const std::string& score, int 
 
 namespace {
 
-std::vector<char*> argvOf(std::vector<std::string>& args) {
+// Starts the binary with these arguments, its standard output and error on the given
+// descriptors; closes `unused` in the child.
+pid_t spawn(const std::vector<std::string>& args, int out, int err, int unused) {
+    std::vector<std::string> all{LEADERBOARD_BINARY};
+    all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    return argv;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out, 1);
+        dup2(err, 2);
+        close(unused);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int exitStatus(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 }  // namespace
 
 ServiceProcess::ServiceProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile) {
-    std::vector<std::string> all{LEADERBOARD_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv = argvOf(all);
     int out[2];
     if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        dup2(out[1], 1);
-        dup2(log, 2);
-        close(out[0]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    pid_ = spawn(args, out[1], log, out[0]);
+    close(log);
     close(out[1]);
     // The service writes its port once it listens; wait for that line, not for a time.
     std::string line;
@@ -154,23 +161,13 @@ int ServiceProcess::stop() {
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exitStatus(status);
 }
 
 int runToExit(const std::vector<std::string>& args, std::string* output) {
-    std::vector<std::string> all{LEADERBOARD_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv = argvOf(all);
     int out[2];
     if (pipe(out) != 0) return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], 1);
-        dup2(out[1], 2);
-        close(out[0]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    pid_t pid = spawn(args, out[1], out[1], out[0]);
     close(out[1]);
     std::string text;
     char chunk[4096];
@@ -180,7 +177,7 @@ int runToExit(const std::vector<std::string>& args, std::string* output) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitStatus(status);
 }
 
 ServiceTest::ServiceTest() {
