@@ -30,7 +30,6 @@ constexpr std::size_t kBodyLimit = 4096;
 constexpr std::size_t kHeaderLimit = 8192;
 constexpr std::size_t kTargetLimit = 2048;
 constexpr int kListLength = 100;
-constexpr std::size_t kMaxBatch = 1024;
 
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
@@ -88,6 +87,7 @@ struct HttpServer::Impl {
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::signal_set> signals;
     std::optional<net::steady_timer> logTimer;
+    std::optional<net::steady_timer> acceptPause;
     // Moves on after every commit, so that the workers' kept answers let go. Our own commits
     // move it before their sends are answered; other processes' commits are noticed by
     // polling the database's data version every millisecond, which keeps that cost (a read
@@ -352,10 +352,18 @@ void HttpServer::Impl::accept() {
     nextWorker = (nextWorker + 1) % workers.size();
     acceptor->async_accept(worker.ioc, [this, &worker](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted) return;
-        if (!ec) {
-            socket.set_option(tcp::no_delay(true), ec);
-            std::make_shared<Session>(*this, worker, std::move(socket))->start();
+        if (ec) {
+            // Out of descriptors or memory: retrying at once would only spin; let some
+            // connections end first.
+            parts.log.refused(Refusal::notAccepted);
+            acceptPause->expires_after(std::chrono::milliseconds(100));
+            acceptPause->async_wait([this](beast::error_code waitEc) {
+                if (!waitEc) accept();
+            });
+            return;
         }
+        socket.set_option(tcp::no_delay(true), ec);
+        std::make_shared<Session>(*this, worker, std::move(socket))->start();
         accept();
     });
 }
@@ -385,6 +393,7 @@ void HttpServer::Impl::stop() {
     acceptor->close(ignored);
     logTimer->cancel();
     watchTimer->cancel();
+    acceptPause->cancel();
     for (auto& w : workers) w->ioc.stop();
 }
 
@@ -419,6 +428,7 @@ bool HttpServer::listen(std::string& error) {
     s.signals.emplace(ioc, SIGINT, SIGTERM);
     s.logTimer.emplace(ioc);
     s.watchTimer.emplace(ioc);
+    s.acceptPause.emplace(ioc);
     return true;
 }
 

@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<lb::Clock> clock =
         options.testClock.empty() ? lb::makeSystemClock() : lb::makeFileClock(options.testClock);
-    lb::GroupCommitter committer(*store, 1024);
+    // A batch as large as any burst of connections; it only bounds one transaction's size.
+    constexpr std::size_t kMaxBatch = 1024;
+    lb::GroupCommitter committer(*store, kMaxBatch);
     lb::RateLimiter limiter(options.sendRate, options.sendBurst);
     lb::HttpServer server(options, {*store, committer, limiter, *clock, *zone, log});
     if (!server.listen(error)) {

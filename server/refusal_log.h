@@ -26,6 +26,7 @@ enum class Refusal {
     wrongMethod,
     rateLimited,
     storeFailed,
+    notAccepted,  // a connection the system could not give us (out of descriptors)
     count_
 };
 
