@@ -34,6 +34,8 @@ std::string_view describe(Refusal kind) {
             return "429 too many sends";
         case Refusal::storeFailed:
             return "503 store failed";
+        case Refusal::notAccepted:
+            return "connection not accepted (out of descriptors or memory)";
         case Refusal::count_:
             break;
     }
