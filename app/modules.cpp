@@ -1,9 +1,11 @@
 #include "app/modules.h"
 
+#include "topics/sentence_gap/sentence_topics.h"
+
 namespace lx {
 
-void registerModules(ModuleRegistry&, Services&) {
-    // Topics join here as they are built: registry.add("articles", ...).
+void registerModules(ModuleRegistry& registry, Services& services) {
+    registerSentenceTopics(registry, services);
 }
 
 }  // namespace lx

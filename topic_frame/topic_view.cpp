@@ -224,7 +224,7 @@ void Topic::buildOver(Node& layer, Scope&) {
     auto& content = words.add<Node>("content");
     content.x = ui::margin + 16;
     content.y = 112;
-    auto& close = addWideButton(words, m, "btnClose", "CLOSE", W / 2 - 70, 548, 140, 48, true);
+    auto& close = addWideButton(words, m, "btnExit", "CLOSE", W / 2 - 70, 548, 140, 48, true);
     close.onPress = [&words] { words.visible = false; };
 
     layer.add<ProgressPanel>(m, settings_.title);

@@ -1,0 +1,409 @@
+#include "topics/sentence_gap/sentence_topic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/widgets.h"
+#include "topics/sentence_gap/sentence_views.h"
+
+namespace lx {
+
+SentenceTopic::SentenceTopic(Services& services, const FrameSettings& frame, const RoundSettings& round,
+                             std::vector<SentenceEntry> bank)
+    : Topic(services, frame), round_(round), bank_(std::move(bank)) {
+    addScreen("preload", [this](Node& layer, Scope& scope) { buildPreload(layer, scope); });
+    addScreen("game", [this](Node& layer, Scope& scope) {
+        buildGame(layer, scope);
+        startRound(layer, scope);
+    });
+}
+
+TextField* SentenceTopic::field(const char* path) {
+    return screen() == "game" ? dynamic_cast<TextField*>(screenLayer().find(path)) : nullptr;
+}
+
+Node* SentenceTopic::control(const char* path) { return screen() == "game" ? screenLayer().find(path) : nullptr; }
+
+// ---- 1. preload ----
+
+void SentenceTopic::buildPreload(Node& layer, Scope& scope) {
+    const TextMetrics& m = services().metrics;
+    ui::addBackground(layer);
+    ui::addText(layer, m, "tf_title", settings().title, Stage::width / 2, 250, 30, ui::text, Align::Centre,
+                Font::Black);
+    ui::addText(layer, m, "tf_ready", "GET READY...", Stage::width / 2, 296, ui::sizeBody, ui::textSecondary,
+                Align::Centre);
+    auto& track = layer.add<Shape>("track");
+    track.roundRect(95 - 4, 346, 208, 22, 11, ui::card);
+    auto& scaler = layer.add<Shape>("scaler");
+    scaler.x = 95;
+    scaler.y = 350;
+    scaler.roundRect(0, 0, 200, 14, 7, ui::primary);
+
+    // A fresh copy of the bank in a new random order.
+    a = bank_;
+    services().random.shuffle(a);
+    scope.keep(services().tweens.fromTo(scaler, Prop::Width, 0, 200, 750, [this] { go("game"); }));
+}
+
+// ---- 2. round start ----
+
+void SentenceTopic::startRound(Node& layer, Scope& scope) {
+    score = 0;
+    current_a = 0;
+    counterS = 0;
+    current = 0;
+    all_.clear();
+    a_played.clear();
+    posX = lineSpace = 0;
+    lives = 5;
+    paused = false;
+    correctA.clear();
+    allow = true;
+    roundOver_ = false;
+    shakes_.clear();
+
+    tm_ = services().scheduler.every(1000, [this] { countdown(); });
+    (void)scope;
+    bool practice = gameMode == 2;
+    if (!practice) {
+        field("tf_lives")->setText("5");
+        if (gameMode == 3) timeLimit = round_.roundSeconds;
+        control("mcPractice")->visible = false;
+        field("tf_limit")->setText(std::to_string(timeLimit));
+        if (gameMode == 3)
+            if (auto* cap = field("tf_bonus_info")) cap->setText("LIMIT");
+    } else {
+        tm_.cancel();  // practice has no countdown
+        for (const char* c : {"tf_lives", "tf_limit", "tf_score", "heart", "heartHolder", "livesPill", "limitPill",
+                              "scorePill"})
+            if (Node* n = control(c)) n->visible = false;
+        control("mcPractice")->visible = true;
+        for (const char* c : {"tf_bonus_info", "tf_score_info"})
+            if (auto* cap = field(c)) cap->setText("");
+    }
+    if (!practice) field("tf_score")->setText("0");
+
+    Node* next = control("btnNext");
+    next->visible = false;
+    next->onPress = [this] { showNext(); };
+    Node* hintBtn = control("btnHint");
+    hintBtn->onPress = [this] { hint(); };
+    hintBtn->alpha = practice ? 1.f : 0.4f;  // the hint helps in practice only
+    initSentence();
+    control("btnBc")->onPress = [this] { changeColor(); };
+    control("btnExit")->onPress = [this] { showEnd(); };
+    setMute();
+    (void)layer;
+}
+
+// ---- 3. laying out a sentence ----
+
+void SentenceTopic::setRoundLabel() {
+    int n = (round_.labelFromCounter ? counterS : current_a) + 1;
+    std::string label = "ROUND " + std::to_string(n);
+    if (gameMode == 1) label += "/" + std::to_string(round_.sentencesMode1);
+    else if (gameMode == 2 && round_.practiceLength > 0) label += "/" + std::to_string(round_.practiceLength);
+    field("mcRound/tf_round")->setText(label);
+}
+
+void SentenceTopic::initSentence() {
+    if (a.empty()) return;
+    const SentenceEntry& e = a[static_cast<std::size_t>(current_a)];
+    // 1.
+    showTick(1);
+    // 2.
+    if (gameMode == 1) {
+        timeLimit = round_.perSentence;
+        field("tf_limit")->setText(std::to_string(timeLimit));
+    }
+    setRoundLabel();
+    // 3.
+    sentence = upperCase(e.sentence);
+    a_played.emplace_back(sentence, upperCase(e.answer));
+    // 4.
+    Node* panel = control("mcHelp");
+    shake(*panel, 15, 10);
+    // 5.
+    correctA = upperCase(e.answer);
+    // 6.
+    auto view = questionView(sentence, correctA, round_.gap, ui::text, ui::gap);
+    field("mcHelp/tf")->setSpans(view.spans);
+    // 7.
+    auto pieces = e.choiceList();
+    services().random.shuffle(pieces);
+    // 8.
+    Node* holder = control("holder");
+    posX = lineSpace = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        Node& tile = makeTile(*holder, upperCase(pieces[i]), static_cast<int>(i));
+        place(tile);
+        tile.onPress = [this, &tile] { tapWord(tile); };
+        all_.emplace_back(&tile);
+    }
+    // 9.
+    posX = lineSpace = 0;
+    // 10.
+    float widest = 0;
+    for (auto& c : holder->children()) widest = std::max(widest, c->x + c->width());
+    holder->x = Stage::width / 2 - widest / 2;
+}
+
+void SentenceTopic::place(Node& tile) {
+    float w = tile.tag("w");
+    if (posX + w + 20 > 380) {
+        lineSpace += spacerY;
+        posX = 0;
+    }
+    tile.x = posX;
+    tile.y = lineSpace;
+    posX += w + spacer;
+}
+
+// ---- 5. tap ----
+
+void SentenceTopic::tapWord(Node& tile) {
+    if (!allow || tile.tag("dead") == 1) return;
+    auto* tf = dynamic_cast<TextField*>(tile.find("tf"));
+    bool right = tf && tf->text() == correctA;
+    if (right) {
+        tile.onPress = nullptr;
+        current = 1;
+        if (round_.holdCountdown) paused = true;
+        Node* answers = control("holder2");
+        auto owned = tile.parent()->removeChild(tile);
+        Node& moved = answers->addChild(std::move(owned));
+        posX = lineSpace = 0;
+        place(moved);
+        answers->x = Stage::width / 2 - moved.tag("w") / 2;
+        playSound(round_.comboSound);
+        showTick(2);
+    } else {
+        tile.alpha = round_.wrongOpacity;
+        showTick(3);
+        if (round_.floatingHeart)
+            if (Node* heart = control("heartHolder/heartMc")) {
+                heartTween_.cancel();
+                heartTween_ = services().tweens.fromTo(*heart, Prop::Y, 38.4f, -83, 1000);
+            }
+        shake(tile, 10, 10);
+        playSound(round_.wrongSound);
+        if (gameMode != 2) addScore(-5);
+        if (roundOver_) return;
+    }
+    checkLevelComplete();
+}
+
+void SentenceTopic::showTick(int look) {
+    Node* tick = control("mcTick");
+    if (!tick) return;
+    tickTween_.cancel();
+    tickReset_.cancel();
+    tick->setLook(look);
+    tick->scaleX = tick->scaleY = 1;
+    if (look == 1) return;
+    auto settle = [this] {
+        // The tick holds its last look while taps are closed, and goes blank otherwise.
+        if (allow)
+            if (Node* t = control("mcTick")) t->setLook(1);
+    };
+    if (look == 2 && !round_.tickAnimates) return;
+    tickTween_ = services().tweens.fromTo(*tick, Prop::ScaleX, 0.4f, 1, 180);
+    tick->scaleY = 0.4f;
+    tickReset_ = services().scheduler.after(600, settle);
+    screenScope().keep(services().tweens.fromTo(*tick, Prop::ScaleY, 0.4f, 1, 180));
+}
+
+// ---- 6, 7. completion ----
+
+void SentenceTopic::checkLevelComplete() {
+    if (current != 1) return;
+    allow = false;
+    auto view = completedView(sentence, correctA, round_.gap, ui::text, ui::gap);
+    field("mcHelp/tf")->setSpans(view.spans);
+    int delay = gameMode == 2 ? round_.completionDelayPractice : round_.completionDelay;
+    completion_ = services().scheduler.after(delay, [this] { wordComplete(); });
+}
+
+void SentenceTopic::wordComplete() {
+    if (roundOver_) return;
+    if (gameMode == 1) addScore(timeLimit);
+    else if (gameMode == 3) addScore(15);
+    if (roundOver_) return;
+    if (gameMode != 2) {
+        showNext();
+        return;
+    }
+    Node* next = control("btnNext");
+    next->visible = true;
+    control("holder")->visible = false;
+    if (round_.practiceLength > 0 && current_a + 1 >= round_.practiceLength) next->setLook(2);
+}
+
+// ---- 8. next sentence ----
+
+void SentenceTopic::showNext() {
+    if (roundOver_) return;
+    if (round_.holdCountdown) paused = false;
+    bool reshuffled = false;
+    if (round_.reshuffleWhenUsedUp && current_a >= static_cast<int>(a.size()) - 1) {
+        services().random.shuffle(a);
+        reshuffled = true;
+    }
+    control("btnNext")->visible = false;
+    control("holder")->visible = true;
+    allow = true;
+    all_.clear();
+    shakes_.clear();
+    control("holder")->clearChildren();
+    control("holder2")->clearChildren();
+    current_a = reshuffled ? 0 : current_a + 1;
+    if (round_.labelFromCounter) ++counterS;
+    posX = lineSpace = 0;
+    current = 0;
+    control("btnHint")->visible = true;
+    bool limited = gameMode == 1 || (gameMode == 2 && round_.practiceLength > 0);
+    int length = gameMode == 1 ? round_.sentencesMode1 : round_.practiceLength;
+    if (limited && current_a == length) {
+        showEnd();
+        return;
+    }
+    if (!round_.reshuffleWhenUsedUp && current_a >= static_cast<int>(a.size())) {
+        showEnd();  // a bank shorter than a round: nothing left to lay out
+        return;
+    }
+    initSentence();
+}
+
+// ---- 9, 10, 11. score, countdown, end ----
+
+void SentenceTopic::addScore(int points) {
+    score = std::max<std::int64_t>(0, score + points);
+    if (auto* tf = field("tf_score")) tf->setText(std::to_string(score));
+    if (points < 0) {
+        --lives;
+        if (auto* tf = field("tf_lives")) tf->setText(std::to_string(lives));
+        if (lives <= 0) showEnd();
+    }
+}
+
+void SentenceTopic::countdown() {
+    if (roundOver_ || screen() != "game") return;
+    if (round_.holdCountdown && paused) return;
+    timeLimit = std::max(0, timeLimit - 1);
+    if (auto* tf = field("tf_limit")) tf->setText(std::to_string(timeLimit));
+    if (gameMode == 3 && timeLimit == 0) showEnd();
+}
+
+void SentenceTopic::showEnd() {
+    if (roundOver_) return;
+    roundOver_ = true;
+    if (round_.holdCountdown) services().tweens.stopAll();
+    tm_.cancel();
+    completion_.cancel();  // a pending completion never acts on the ended round
+    tickReset_.cancel();
+    if (gameMode == 2) goMenu();
+    else goOver();
+}
+
+// ---- 13, 14. shake and colours ----
+
+void SentenceTopic::shake(Node& target, int frames, float amount) {
+    ShakeState& s = shakes_[&target];
+    if (!s.target || s.time <= 0) {
+        s.target = NodeRef(&target);
+        s.start = {target.x, target.y};
+        s.time = frames;
+        s.max = amount;
+        Node* key = &target;
+        s.frame = services().scheduler.eachFrame([this, key] {
+            auto it = shakes_.find(key);
+            if (it == shakes_.end()) return;
+            ShakeState& st = it->second;
+            Node* t = st.target.get();
+            if (!t) {
+                st.frame.cancel();
+                return;
+            }
+            float m = std::min(st.max, static_cast<float>(st.time));
+            t->x = st.start.x + static_cast<float>(services().random.next() * m - m / 2);
+            t->y = st.start.y + static_cast<float>(services().random.next() * m - m / 2);
+            if (--st.time <= 0) {
+                st.time = 0;
+                st.frame.cancel();
+            }
+        });
+    } else {
+        s.start = {target.x, target.y};
+        s.time += frames;
+        s.max = amount;
+    }
+}
+
+void SentenceTopic::changeColor() {
+    Node* bc = control("btnBc");
+    if (!bc || std::fmod(bc->rotation, 180.f) != 0) return;
+    bcTween_ = services().tweens.to(*bc, Prop::Rotation, bc->rotation + 180, 200);
+    for (auto& ref : all_) {
+        Node* tile = ref.get();
+        if (!tile) continue;
+        Node* back = tile->find("BC");
+        int own = static_cast<int>(tile->tag("bg"));
+        back->setLook(back->look() == 4 ? own : 4);
+        if (auto* tf = dynamic_cast<TextField*>(tile->find("tf")))
+            tf->colour = back->look() == 4 ? ui::onPrimary : ui::text;
+    }
+}
+
+std::vector<Node*> SentenceTopic::tiles() const {
+    std::vector<Node*> out;
+    for (auto& ref : all_)
+        if (Node* n = ref.get()) out.push_back(n);
+    return out;
+}
+
+void SentenceTopic::hint() {
+    // Practice only: fades one wrong tile, which stops answering; scored modes ignore it.
+    if (gameMode != 2 || !allow) return;
+    for (Node* tile : tiles()) {
+        auto* tf = dynamic_cast<TextField*>(tile->find("tf"));
+        if (!tf || tf->text() == correctA || tile->tag("dead") == 1) continue;
+        tile->setTag("dead", 1);
+        tile->alpha = 0.15f;
+        tile->onPress = nullptr;
+        return;
+    }
+}
+
+// ---- 15. review ----
+
+void SentenceTopic::fillReview(Node& content) {
+    const TextMetrics& m = services().metrics;
+    auto& panel = content.add<Node>("mcHelp");
+    auto& card = panel.add<Shape>("card");
+    card.roundRect(0, 0, 326, 240, ui::corner, ui::cardLight);
+    auto& tf = panel.add<TextField>(m, "tf");
+    tf.setStyle(Font::Bold, ui::sizeSentence, ui::text, Align::Centre);
+    tf.boxWidth = 300;
+    tf.wrap = true;
+    tf.x = 13;
+    tf.y = 24;
+    auto& counter = ui::addText(content, m, "tf_lives", "", 163, 262, ui::sizeBody, ui::textSecondary, Align::Centre,
+                                Font::Black);
+    auto& next = ui::addButton(content, m, "btnNext", "NEXT", 93, 300, 140, 52);
+    auto position = std::make_shared<int>(-1);
+    auto step = [this, position, &tf, &counter] {
+        int n = static_cast<int>(a_played.size());
+        if (n == 0) return;
+        ++*position;
+        counter.setText(std::to_string(*position + 1) + "/" + std::to_string(n));
+        const auto& [s, answer] = a_played[static_cast<std::size_t>(*position)];
+        tf.setSpans(completedView(s, answer, round_.gap, ui::text, ui::gap).spans);
+        if (*position >= n - 1) *position = -1;
+    };
+    next.onPress = step;
+    if (a_played.size() == 1) next.visible = false;
+    step();
+}
+
+}  // namespace lx

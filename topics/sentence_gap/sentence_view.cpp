@@ -1,0 +1,164 @@
+// What the round looks like: the game screen and its word tiles.
+
+#include "platform/ui/widgets.h"
+#include "topics/sentence_gap/sentence_topic.h"
+
+namespace lx {
+namespace {
+
+constexpr float W = Stage::width;
+constexpr float tileH = 46;
+
+Node& addIcon(Node& layer, const TextMetrics& m, const std::string& name, float x, float y,
+              void (*draw)(Shape&, float, float, float, Colour)) {
+    ui::ButtonStyle style;
+    style.fill = ui::card;
+    auto& b = ui::addButton(layer, m, name, "", x, y, 44, 44, style);
+    auto& icon = b.add<Shape>("icon");
+    draw(icon, 22, 22, 26, ui::text);
+    return b;
+}
+
+void drawClose(Shape& s, float cx, float cy, float size, Colour c) { ui::drawCross(s, cx, cy, size * 0.8f, c); }
+void drawSound(Shape& s, float cx, float cy, float size, Colour c) { ui::drawSpeaker(s, cx, cy, size, c, true); }
+void drawBulb(Shape& s, float cx, float cy, float size, Colour c) {
+    float u = size / 10;
+    s.circle(cx, cy - 1 * u, 3.4f * u, c);
+    s.roundRect(cx - 1.8f * u, cy + 2 * u, 3.6f * u, 2.4f * u, 0.6f * u, c);
+    s.rect(cx - 1.2f * u, cy + 4.6f * u, 2.4f * u, 0.8f * u, c);
+}
+void drawPalette(Shape& s, float cx, float cy, float size, Colour) {
+    float r = size * 0.22f;
+    s.circle(cx - r, cy - r * 0.6f, r, ui::tile1);
+    s.circle(cx + r, cy - r * 0.6f, r, ui::tile2);
+    s.circle(cx, cy + r * 0.9f, r, ui::tile3);
+}
+
+// A caption above a value, on a small pill.
+TextField& addStat(Node& layer, const TextMetrics& m, const std::string& pill, const std::string& caption,
+                   const std::string& value, float x, float w, bool withCaption) {
+    auto& bg = layer.add<Shape>(pill);
+    bg.roundRect(x, 66, w, 50, 12, ui::card);
+    if (withCaption)
+        ui::addText(layer, m, caption, "", x + w / 2, 70, 11, ui::textSecondary, Align::Centre);
+    return ui::addText(layer, m, value, "0", x + w / 2, withCaption ? 84 : 78, 22, ui::text, Align::Centre,
+                       Font::Black);
+}
+
+}  // namespace
+
+Node& SentenceTopic::makeTile(Node& parent, const std::string& text, int index) {
+    const TextMetrics& m = services().metrics;
+    auto& tile = parent.add<Node>(round_.wordSymbol + std::to_string(index));
+    tile.childrenTakeInput = false;
+    auto& tf = tile.add<TextField>(m, "tf");
+    tf.setStyle(Font::Black, ui::sizeTile, ui::text, Align::Left);
+    tf.setText(text);
+    tf.takesInput = false;
+    float w = tf.textWidth() + 20;
+    tf.x = 10;
+    tf.y = (tileH - tf.lineHeight()) / 2;
+    auto& back = tile.add<Node>("BC");
+    const Colour looks[4] = {ui::tile1, ui::tile2, ui::tile3, ui::tileContrast};
+    for (int look = 1; look <= 4; ++look) {
+        auto& s = back.add<Shape>("look" + std::to_string(look));
+        s.lookTag = look;
+        s.roundRect(0, 3, w, tileH, 12, ui::shadow);
+        s.roundRect(0, 0, w, tileH, 12, looks[look - 1]);
+    }
+    // The background lies beneath the text.
+    auto owned = tile.removeChild(back);
+    tile.addChildAt(std::move(owned), 0);
+    int bg = index % 3 + 1;
+    back.setLook(bg);
+    tile.setTag("bg", bg);
+    tile.setTag("num", index);
+    tile.setTag("w", w);
+    return tile;
+}
+
+void SentenceTopic::buildGame(Node& layer, Scope&) {
+    const TextMetrics& m = services().metrics;
+    ui::addBackground(layer);
+    addIcon(layer, m, "btnExit", ui::margin, 14, drawClose);
+    addIcon(layer, m, "btnMute", W - ui::margin - 44, 14, drawSound);
+    auto& label = layer.add<Node>("mcRound");
+    ui::addText(label, m, "tf_round", "ROUND 1", W / 2, 24, 22, ui::text, Align::Centre, Font::Black);
+
+    // Lives, countdown and score.
+    float w = (W - 2 * ui::margin - 20) / 3;
+    auto& heartIcon = layer.add<Shape>("heart");
+    ui::drawHeart(heartIcon, ui::margin + 22, 91, 22, ui::heart);
+    auto& lives = addStat(layer, m, "livesPill", "cap_lives", "tf_lives", ui::margin, w, false);
+    lives.x += 12;
+    auto& limit = addStat(layer, m, "limitPill", "tf_bonus_info", "tf_limit", ui::margin + w + 10, w, round_.captions);
+    (void)limit;
+    addStat(layer, m, "scorePill", "tf_score_info", "tf_score", ui::margin + 2 * (w + 10), w, round_.captions);
+    if (auto* cap = dynamic_cast<TextField*>(layer.find("tf_bonus_info"))) cap->setText("BONUS");
+    if (auto* cap = dynamic_cast<TextField*>(layer.find("tf_score_info"))) cap->setText("SCORE");
+    if (round_.floatingHeart) {
+        auto& floating = layer.add<Node>("heartHolder");
+        floating.x = ui::margin + 22;
+        floating.y = 52;
+        floating.takesInput = false;
+        floating.childrenTakeInput = false;
+        auto& h = floating.add<Shape>("heartMc");
+        ui::drawHeart(h, 0, 0, 20, ui::heart);
+        h.y = 38.4f;
+        h.alpha = 0.9f;
+    }
+    auto& practice = layer.add<Node>("mcPractice");
+    auto& badge = practice.add<Shape>("bg");
+    badge.roundRect(W / 2 - 80, 68, 160, 44, 22, ui::tile2);
+    ui::addText(practice, m, "tf", "PRACTICE", W / 2, 79, ui::sizeBody, ui::onPrimary, Align::Centre, Font::Black);
+
+    // The sentence.
+    auto& panel = layer.add<Node>("mcHelp");
+    ui::addCard(panel, "card", ui::margin, 130, W - 2 * ui::margin, 170, ui::card, 18);
+    auto& tf = panel.add<TextField>(m, "tf");
+    tf.setStyle(Font::Bold, ui::sizeSentence, ui::text, Align::Centre);
+    tf.boxWidth = W - 2 * ui::margin - 32;
+    tf.wrap = true;
+    tf.x = ui::margin + 16;
+    tf.y = 150;
+
+    // The tick: blank, right, wrong.
+    auto& tick = layer.add<Node>("mcTick");
+    tick.x = W / 2;
+    tick.y = 320;
+    tick.takesInput = false;
+    tick.childrenTakeInput = false;
+    auto& yes = tick.add<Shape>("correct");
+    yes.lookTag = 2;
+    yes.circle(0, 0, 20, ui::right);
+    ui::drawTick(yes, 0, 1, 26, ui::text);
+    auto& no = tick.add<Shape>("wrong");
+    no.lookTag = 3;
+    no.circle(0, 0, 20, ui::wrong);
+    ui::drawCross(no, 0, 0, 22, ui::text);
+
+    auto& answers = layer.add<Node>("holder2");
+    answers.y = 352;
+    auto& choices = layer.add<Node>("holder");
+    choices.y = 424;
+
+    // The bottom bar.
+    auto& bc = addIcon(layer, m, "btnBc", ui::margin, 600, drawPalette);
+    // Turning about its centre.
+    for (auto& c : bc.children()) {
+        c->x -= 22;
+        c->y -= 22;
+    }
+    bc.x += 22;
+    bc.y += 22;
+    addIcon(layer, m, "btnHint", ui::margin + 56, 600, drawBulb);
+    auto& next = ui::addButton(layer, m, "btnNext", "", W - ui::margin - 160, 596, 160, 52);
+    auto& go = ui::addText(next, m, "label", "NEXT", 80, 0, ui::sizeBody, ui::onPrimary, Align::Centre, Font::Black);
+    go.y = 26 - go.lineHeight() / 2;
+    go.lookTag = 1;
+    auto& done = ui::addText(next, m, "label2", "FINISH", 80, go.y, ui::sizeBody, ui::onPrimary, Align::Centre,
+                             Font::Black);
+    done.lookTag = 2;
+}
+
+}  // namespace lx

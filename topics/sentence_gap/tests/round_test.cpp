@@ -1,0 +1,259 @@
+// The sentence gap round played through the shell: modes, points, lives, countdowns,
+// the end of a round, the review panel, the tiles' layout and looks.
+
+#include "topics/sentence_gap/tests/round_fixture.h"
+
+namespace lx::testing {
+namespace {
+
+TEST_F(RoundTest, TheSeriesRunsFifteenSentencesAndScoresTheSecondsLeft) {
+    open("articles", underscoreBank(20), 1);
+    start(1);
+    for (int k = 1; k <= 15; ++k) {
+        ASSERT_EQ(d.screen(), "game") << "sentence " << k;
+        EXPECT_EQ(text("game/mcRound/tf_round"), "ROUND " + std::to_string(k) + "/15");
+        EXPECT_EQ(text("game/tf_limit"), "45");
+        d.advance(2000);  // two seconds of thinking, then the 750 ms pause
+        std::int64_t before = t().score;
+        tapRight();
+        d.advance(749);
+        int left = t().timeLimit;
+        d.advance(1);
+        // The one-second timer runs on through the pause, so a tick may fall on its end.
+        EXPECT_GE(t().score - before, left - 1);
+        EXPECT_LE(t().score - before, left);
+        EXPECT_GE(left, 42);
+    }
+    EXPECT_EQ(d.screen(), "over");
+    EXPECT_EQ(text("over/tf_score"), std::to_string(t().score));
+    EXPECT_EQ(t().sopic().number("total"), t().score);
+    EXPECT_GT(t().score, 15 * 41);
+    EXPECT_EQ(t().a_played.size(), 15u);
+}
+
+TEST_F(RoundTest, ASentenceFinishedAfterItsCountdownScoresNothingAndTheNextStartsAfresh) {
+    open("articles", underscoreBank(20), 1);
+    start(1);
+    d.advance(50000);
+    EXPECT_EQ(text("game/tf_limit"), "0");
+    EXPECT_EQ(d.screen(), "game");
+    finishSentence();
+    EXPECT_EQ(text("game/tf_score"), "0");
+    EXPECT_EQ(text("game/tf_limit"), "45");
+    EXPECT_EQ(text("game/mcRound/tf_round"), "ROUND 2/15");
+}
+
+TEST_F(RoundTest, TheTimeLimitEndsMidSentenceAndTheReviewShowsThatSentence) {
+    open("articles", underscoreBank(30), 1);
+    start(3);
+    EXPECT_EQ(text("game/tf_bonus_info"), "LIMIT");
+    EXPECT_EQ(text("game/tf_limit"), "75");
+    finishSentence();
+    finishSentence();
+    EXPECT_EQ(text("game/tf_score"), "30");
+    EXPECT_EQ(text("game/mcRound/tf_round"), "ROUND 3");
+    std::string shown = t().sentence;
+    d.advance(75000);
+    ASSERT_EQ(d.screen(), "over");
+    EXPECT_EQ(text("over/tf_score"), "30");
+    d.tap(at("over/btnWords"));
+    for (int k = 0; k < 2; ++k) d.tap(at("over/mcWords/content/btnNext"));
+    EXPECT_EQ(text("over/mcWords/content/tf_lives"), "3/3");
+    std::string last = d.text(at("over/mcWords/content/mcHelp/tf"));
+    EXPECT_NE(last.find(t().a_played.back().second), std::string::npos);
+    EXPECT_EQ(t().a_played.back().first, shown);
+    d.tap(at("over/mcWords/content/btnNext"));
+    EXPECT_EQ(text("over/mcWords/content/tf_lives"), "1/3");
+    d.tap(at("over/mcWords/btnExit"));
+    EXPECT_FALSE(d.node(at("over/mcWords"))->visible);
+}
+
+TEST_F(RoundTest, WrongTapsCostPointsAndLivesAndTheLastLifeEndsTheRound) {
+    open("articles", underscoreBank(20), 1);
+    start(3);
+    finishSentence();
+    EXPECT_EQ(text("game/tf_score"), "15");
+    Node* wrong = tile(false);
+    std::string path = wrong->path();
+    for (int k = 0; k < 3; ++k) d.tap(path);  // the same wrong tile, three times
+    EXPECT_EQ(wrong->alpha, 0.2f);
+    EXPECT_EQ(text("game/tf_score"), "0");
+    EXPECT_EQ(text("game/tf_lives"), "2");
+    d.tap(path);
+    EXPECT_EQ(d.screen(), "game");
+    d.tap(path);
+    EXPECT_EQ(d.screen(), "over") << "the fifth wrong tap ends the round at once";
+    EXPECT_EQ(text("over/tf_score"), "0");
+    EXPECT_EQ(d.sound().effects().back(), "endSound");
+}
+
+TEST_F(RoundTest, TapsDuringTheCompletionDelayAreIgnored) {
+    open("articles", underscoreBank(20), 1);
+    start(3);
+    Node* wrong = tile(false);
+    std::string path = wrong->path();
+    tapRight();
+    d.tap(path);
+    EXPECT_EQ(t().lives, 5);
+    EXPECT_EQ(wrong->alpha, 1.0f);
+    d.advance(749);
+    EXPECT_EQ(text("game/tf_score"), "0");
+    d.advance(1);
+    EXPECT_EQ(text("game/tf_score"), "15");
+}
+
+TEST_F(RoundTest, LeavingWithTheExitButtonRecordsThePointsSoFarAndNothingAfter) {
+    open("articles", underscoreBank(20), 1);
+    start(3);
+    finishSentence();
+    tapRight();  // a completion delay still pending
+    d.tap(at("game/btnExit"));
+    ASSERT_EQ(d.screen(), "over");
+    EXPECT_EQ(text("over/tf_score"), "15");
+    d.advance(2000);
+    EXPECT_EQ(t().sopic().number("total"), 15) << "the pending completion added nothing";
+    EXPECT_EQ(d.screen(), "over");
+}
+
+TEST_F(RoundTest, PracticeCountsNothingAndGoesOnThroughAUsedUpBank) {
+    open("articles", underscoreBank(3), 1);
+    start(2);
+    EXPECT_FALSE(d.node(at("game/tf_lives"))->visible);
+    EXPECT_FALSE(d.node(at("game/tf_limit"))->visible);
+    EXPECT_FALSE(d.node(at("game/tf_score"))->visible);
+    EXPECT_TRUE(d.node(at("game/mcPractice"))->visible);
+    tapWrong();
+    EXPECT_EQ(t().lives, 5);
+    EXPECT_EQ(t().score, 0);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(text("game/mcRound/tf_round"), "ROUND " + std::to_string(k));
+        std::string played = t().correctA;
+        tapRight();
+        d.advance(750);
+        EXPECT_TRUE(d.node(at("game/btnNext"))->visible);
+        EXPECT_FALSE(d.node(at("game/holder"))->visible);
+        EXPECT_NE(d.text(at("game/mcHelp/tf")).find(" " + played + " "), std::string::npos);
+        d.tap(at("game/btnNext"));
+    }
+    EXPECT_EQ(text("game/mcRound/tf_round"), "ROUND 1") << "a new order of the bank";
+    EXPECT_EQ(d.screen(), "game");
+    d.advance(60000);
+    EXPECT_EQ(d.screen(), "game") << "no countdown in practice";
+    d.tap(at("game/btnExit"));
+    EXPECT_EQ(d.screen(), "menu");
+    EXPECT_EQ(t().sopic().number("total"), 0);
+}
+
+TEST_F(RoundTest, TheHintFadesAWrongTileInPracticeAndIsInertInScoredModes) {
+    open("articles", underscoreBank(5), 1);
+    start(2);
+    d.tap(at("game/btnHint"));
+    int faded = 0;
+    for (Node* n : t().tiles())
+        if (n->alpha < 0.5f) {
+            ++faded;
+            std::size_t before = d.sounds().size();
+            d.tap(n->path());
+            EXPECT_EQ(d.sounds().size(), before) << "a faded tile answers no more";
+        }
+    EXPECT_EQ(faded, 1);
+    d.tap(at("game/btnExit"));
+    start(1);
+    d.tap(at("game/btnHint"));
+    for (Node* n : t().tiles()) EXPECT_EQ(n->alpha, 1.0f);
+    EXPECT_EQ(t().lives, 5);
+}
+
+TEST_F(RoundTest, PlayingAgainAfterSendingTheTotalStartsTheModeJustPlayed) {
+    open("articles", underscoreBank(20), 1);
+    start(3);
+    finishSentence();
+    d.tap(at("game/btnExit"));
+    d.tap(at("over/btnSubmit"));
+    shell->saveLastTotal(15);
+    shell->closeLeaderboard();
+    d.tap(at("over/btnAgain"));
+    EXPECT_EQ(d.screen(), "preload");
+    d.advance(750);
+    EXPECT_EQ(t().gameMode, 3);
+    EXPECT_EQ(text("game/tf_limit"), "75");
+}
+
+TEST_F(RoundTest, TilesAreLaidOutByThePlacementRuleAndCentred) {
+    std::vector<SentenceEntry> bank{{"A _ b.", "aa,bb,cc", "aa"}};
+    open("articles", bank, 1);
+    start(2);
+    auto tiles = t().tiles();
+    ASSERT_EQ(tiles.size(), 3u);
+    float x = 0;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        EXPECT_EQ(tiles[i]->y, 0) << "one line";
+        EXPECT_EQ(tiles[i]->x, x);
+        x += tiles[i]->tag("w") + 15;
+        EXPECT_EQ(tiles[i]->find("BC")->look(), static_cast<int>(i % 3) + 1);
+    }
+    Node* holder = d.node(at("game/holder"));
+    float width = x - 15;
+    EXPECT_FLOAT_EQ(holder->x, 195 - width / 2);
+}
+
+TEST_F(RoundTest, AChoiceWiderThanTheLineStartsOneLineLower) {
+    // With the fixed test metrics a character is 0.6 x 22 units: 28 characters make a
+    // background above 360.
+    std::vector<SentenceEntry> bank{{"A _ b.", "abcdefghijklmnopqrstuvwxyzab,b,c,d", "b"}};
+    open("articles", bank, 1);
+    start(2);
+    std::vector<std::pair<float, std::string>> placed;
+    for (Node* n : t().tiles()) {
+        auto* tf = dynamic_cast<TextField*>(n->find("tf"));
+        if (tf->text().size() > 20) {
+            EXPECT_GT(n->tag("w"), 360);
+            EXPECT_EQ(n->x, 0);
+            EXPECT_GE(n->y, 58) << "the line above is left empty when the wide tile comes first";
+        }
+    }
+    EXPECT_EQ(t().tiles().front()->find("BC")->look(), 1);
+    EXPECT_EQ(t().tiles()[3]->find("BC")->look(), 1) << "looks 1, 2, 3, 1";
+}
+
+TEST_F(RoundTest, TheColourToggleSwitchesEveryTileAndIgnoresPressesWhileTurning) {
+    open("articles", underscoreBank(5), 1);
+    start(2);
+    tapRight();
+    d.tap(at("game/btnBc"));
+    for (Node* n : t().tiles()) EXPECT_EQ(n->find("BC")->look(), 4);
+    d.advance(100);
+    d.tap(at("game/btnBc"));  // still turning
+    for (Node* n : t().tiles()) EXPECT_EQ(n->find("BC")->look(), 4);
+    d.advance(150);
+    EXPECT_EQ(d.node(at("game/btnBc"))->rotation, 180);
+    d.tap(at("game/btnBc"));
+    d.advance(250);
+    for (Node* n : t().tiles()) EXPECT_EQ(n->find("BC")->look(), static_cast<int>(n->tag("bg")));
+}
+
+TEST_F(RoundTest, TheSentencePanelShakesForFifteenFramesAndSettles) {
+    open("articles", underscoreBank(5), 1);
+    start(2);
+    Node* panel = d.node(at("game/mcHelp"));
+    float x0 = 0, y0 = 0;  // where the panel was built
+    // Fifteen frames after the layout the shake has ended near its start.
+    d.advance(400);
+    float x = panel->x, y = panel->y;
+    EXPECT_LE(std::abs(x - x0), 0.5f);
+    EXPECT_LE(std::abs(y - y0), 0.5f);
+    d.advance(500);
+    EXPECT_EQ(panel->x, x) << "it stays where the last step left it";
+}
+
+TEST_F(RoundTest, TheReviewOfAOneSentenceRoundHasNoNextButton) {
+    open("articles", underscoreBank(5), 1);
+    start(3);
+    d.tap(at("game/btnExit"));
+    d.tap(at("over/btnWords"));
+    EXPECT_EQ(text("over/mcWords/content/tf_lives"), "1/1");
+    EXPECT_FALSE(d.node(at("over/mcWords/content/btnNext"))->visible);
+}
+
+}  // namespace
+}  // namespace lx::testing
