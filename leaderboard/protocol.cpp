@@ -1,5 +1,6 @@
 #include "leaderboard/protocol.h"
 
+#include <algorithm>
 #include <charconv>
 #include <unordered_map>
 
@@ -28,6 +29,27 @@ std::optional<std::int64_t> rowCount(std::string_view text) {
     return n < maxRows ? n : maxRows;
 }
 
+// The shape of URL-encoded variables, stricter than the decoder, which takes any piece
+// without '=' for a name: every piece is name=value, written only in the characters an
+// encoder writes (no spaces, no markup). An error page or a plain-text message fails it.
+bool urlEncodedShape(std::string_view body) {
+    while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.remove_suffix(1);
+    if (!body.empty() && body.front() == '?') body.remove_prefix(1);
+    static constexpr std::string_view marks = "-_.~%+=*!'(),;:/?@$";
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = std::min(body.find('&', start), body.size());
+        std::string_view piece = body.substr(start, end - start);
+        if (!piece.empty() && piece.find('=') == std::string_view::npos) return false;
+        for (char c : piece) {
+            bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            if (!alnum && marks.find(c) == std::string_view::npos) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string submitUrl(std::string_view base) { return std::string(base) + "submitAir.php"; }
@@ -48,6 +70,7 @@ std::string listUrl(std::string_view base, int game, int mode, Period period) {
 }
 
 std::optional<std::vector<Row>> parseList(std::string_view body) {
+    if (!urlEncodedShape(body)) return std::nullopt;
     auto vars = UrlVars::decode(body);
     if (!vars) return std::nullopt;
     // One index of the answer's names (the first of a repeated name counts), so that

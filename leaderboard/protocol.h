@@ -38,7 +38,8 @@ struct Row {
 
 // Rows of a list answer in index order: `cant` rows (none when it is missing or not
 // above 0, at most maxRows), a row missing its nick or its score skipped. Nothing when
-// the body is not URL-encoded variables or `cant` is not a whole number.
+// the body is not URL-encoded variables (every piece name=value, nothing but what an
+// encoder writes) or `cant` is not a whole number.
 std::optional<std::vector<Row>> parseList(std::string_view body);
 
 }  // namespace lx::leaderboard
