@@ -37,5 +37,6 @@ private:
 void addDemoScenes(Gallery& g);
 void addShellScenes(Gallery& g);
 void addTopicScenes(Gallery& g);
+void addSentenceScenes(Gallery& g);
 
 }  // namespace lx::gallery

@@ -19,6 +19,7 @@ void addAllScenes(lx::gallery::Gallery& g) {
     lx::gallery::addDemoScenes(g);
     lx::gallery::addShellScenes(g);
     lx::gallery::addTopicScenes(g);
+    lx::gallery::addSentenceScenes(g);
 }
 
 int usage() {

@@ -350,8 +350,6 @@ void SentenceTopic::changeColor() {
         Node* back = tile->find("BC");
         int own = static_cast<int>(tile->tag("bg"));
         back->setLook(back->look() == 4 ? own : 4);
-        if (auto* tf = dynamic_cast<TextField*>(tile->find("tf")))
-            tf->colour = back->look() == 4 ? ui::onPrimary : ui::text;
     }
 }
 

@@ -8,6 +8,7 @@ namespace {
 
 constexpr float W = Stage::width;
 constexpr float tileH = 46;
+constexpr Colour tileText = Colour::rgb(0x14203A);  // dark on every tile look, for contrast
 
 Node& addIcon(Node& layer, const TextMetrics& m, const std::string& name, float x, float y,
               void (*draw)(Shape&, float, float, float, Colour)) {
@@ -52,7 +53,7 @@ Node& SentenceTopic::makeTile(Node& parent, const std::string& text, int index) 
     auto& tile = parent.add<Node>(round_.wordSymbol + std::to_string(index));
     tile.childrenTakeInput = false;
     auto& tf = tile.add<TextField>(m, "tf");
-    tf.setStyle(Font::Black, ui::sizeTile, ui::text, Align::Left);
+    tf.setStyle(Font::Black, ui::sizeTile, tileText, Align::Left);
     tf.setText(text);
     tf.takesInput = false;
     float w = tf.textWidth() + 20;
@@ -74,6 +75,8 @@ Node& SentenceTopic::makeTile(Node& parent, const std::string& text, int index) 
     tile.setTag("bg", bg);
     tile.setTag("num", index);
     tile.setTag("w", w);
+    // A narrow tile ("_") still offers a finger 44 units.
+    if (w < 44) tile.hitArea = {(w - 44) / 2, 0, 44, tileH};
     return tile;
 }
 
@@ -87,13 +90,21 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
 
     // Lives, countdown and score.
     float w = (W - 2 * ui::margin - 20) / 3;
-    auto& heartIcon = layer.add<Shape>("heart");
-    ui::drawHeart(heartIcon, ui::margin + 22, 91, 22, ui::heart);
     auto& lives = addStat(layer, m, "livesPill", "cap_lives", "tf_lives", ui::margin, w, false);
-    lives.x += 12;
-    auto& limit = addStat(layer, m, "limitPill", "tf_bonus_info", "tf_limit", ui::margin + w + 10, w, round_.captions);
-    (void)limit;
+    lives.x += 14;
+    auto& heartIcon = layer.add<Shape>("heart");
+    ui::drawHeart(heartIcon, ui::margin + 30, 91, 24, ui::heart);
+    addStat(layer, m, "limitPill", "tf_bonus_info", "tf_limit", ui::margin + w + 10, w, round_.captions);
     addStat(layer, m, "scorePill", "tf_score_info", "tf_score", ui::margin + 2 * (w + 10), w, round_.captions);
+    if (!round_.captions) {
+        // Without captions, small icons tell the countdown from the score.
+        auto& icons = layer.add<Shape>("statIcons");
+        float cx = ui::margin + w + 10 + 22;
+        icons.circle(cx, 91, 10, ui::textSecondary);
+        icons.circle(cx, 91, 7.5f, ui::card);
+        icons.polyline({{cx, 85}, {cx, 91}, {cx + 4, 94}}, 2, ui::textSecondary);
+        ui::drawStar(icons, ui::margin + 2 * (w + 10) + 22, 91, 22, ui::primary);
+    }
     if (auto* cap = dynamic_cast<TextField*>(layer.find("tf_bonus_info"))) cap->setText("BONUS");
     if (auto* cap = dynamic_cast<TextField*>(layer.find("tf_score_info"))) cap->setText("SCORE");
     if (round_.floatingHeart) {

@@ -1,0 +1,99 @@
+// The sentence gap round: its screens in their characteristic moments.
+
+#include <fstream>
+
+#include "shell/shell.h"
+#include "tools/gallery.h"
+#include "topics/sentence_gap/sentence_topic.h"
+
+namespace lx::gallery {
+namespace {
+
+const std::vector<SentenceEntry> articles = {
+    {"My sister wants to be _ engineer when she grows up.", "a,an,the", "an"},
+    {"Could you pass me _ salt, please?", "a,the,_", "the"},
+    {"We usually have _ breakfast at seven.", "a,the,_", "_"},
+};
+
+const std::vector<SentenceEntry> prepositions = {
+    {"The cat is hiding under the sofa again.", "under,over,behind,between,among,across", "under"},
+};
+
+SentenceTopic& openRound(GalleryContext& c, const std::string& module, int tile, std::vector<SentenceEntry> bank,
+                         int mode) {
+    std::ofstream(c.driver.storeFile(ProfileStore::storeName))
+        << R"({"nick":"ZOE","score":0,"best":0,"consent":1,"rated":0,"mute":0,"update2":1})";
+    auto shared = std::make_shared<std::vector<SentenceEntry>>(std::move(bank));
+    c.driver.modules().add(module, [&c, module, shared] {
+        return std::make_unique<SentenceTopic>(c.services, *frameSettingsFor(module), *roundSettingsFor(module),
+                                               *shared);
+    });
+    auto& shell = c.root.add<Shell>(c.services);
+    shell.start();
+    c.advance(Shell::introMs);
+    shell.chooseGame(tile);
+    c.advance(300);
+    auto& topic = *dynamic_cast<SentenceTopic*>(shell.module());
+    c.driver.tap(module + "/menu/b" + std::to_string(mode));
+    c.driver.tap(module + "/howto/btnStart");
+    return topic;
+}
+
+Node* tileOf(SentenceTopic& t, bool right) {
+    for (Node* n : t.tiles())
+        if ((dynamic_cast<TextField*>(n->find("tf"))->text() == t.correctA) == right) return n;
+    return nullptr;
+}
+
+}  // namespace
+
+void addSentenceScenes(Gallery& g) {
+    g.add("round_preload", [](GalleryContext& c) {
+        openRound(c, "articles", 1, articles, 1);
+        c.advance(400);
+    });
+    g.add("round_sentence", [](GalleryContext& c) {
+        openRound(c, "articles", 1, articles, 1);
+        c.advance(750 + 3000);
+    });
+    g.add("round_wrong_tap", [](GalleryContext& c) {
+        auto& t = openRound(c, "articles", 1, articles, 3);
+        c.advance(750 + 2000);
+        c.driver.tap(tileOf(t, false)->path());
+        c.advance(120);
+    });
+    g.add("round_finished", [](GalleryContext& c) {
+        auto& t = openRound(c, "articles", 1, articles, 1);
+        c.advance(750 + 2000);
+        c.driver.tap(tileOf(t, true)->path());
+        c.advance(300);
+    });
+    g.add("round_six_choices", [](GalleryContext& c) {
+        openRound(c, "prepositions", 2, prepositions, 1);
+        c.advance(750 + 500);
+    });
+    g.add("round_practice_next", [](GalleryContext& c) {
+        auto& t = openRound(c, "articles", 1, articles, 2);
+        c.advance(750 + 500);
+        c.driver.tap(tileOf(t, true)->path());
+        c.advance(800);
+    });
+    g.add("round_colour_toggle", [](GalleryContext& c) {
+        auto& t = openRound(c, "articles", 1, articles, 2);
+        c.advance(750 + 500);
+        c.driver.tap(t.name() + "/game/btnBc");
+        c.advance(300);
+    });
+    g.add("round_review", [](GalleryContext& c) {
+        auto& t = openRound(c, "articles", 1, articles, 3);
+        c.advance(750);
+        for (int k = 0; k < 2; ++k) {
+            c.driver.tap(tileOf(t, true)->path());
+            c.advance(760);
+        }
+        c.driver.tap(t.name() + "/game/btnExit");
+        c.driver.tap(t.name() + "/over/btnWords");
+    });
+}
+
+}  // namespace lx::gallery
