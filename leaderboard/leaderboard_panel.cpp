@@ -29,7 +29,7 @@ constexpr const char* nameChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRS
 // The results screen's list window, in screen units.
 constexpr float listX = 16;
 constexpr float listTop = 180;
-constexpr float listHeight = 10 * leaderboard::entryHeight;
+constexpr float listHeight = LeaderboardPanel::visibleRows * leaderboard::entryHeight;
 
 const char* topicTitle(int game) {
     switch (game) {
@@ -191,6 +191,7 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
     for (int i = 0; i < 9; ++i) addKey(12 + i, side + (keyW + gap) / 2 + i * (keyW + gap), row2, keyW);
     const float wide = (W - 2 * side - 7 * keyW - 8 * gap) / 2;
     addKey(1, side, row3, wide);
+    control("btn1")->alpha = 0.45f;  // an empty key: there, but plainly not a letter
     for (int i = 0; i < 7; ++i) addKey(27 - i, side + wide + gap + i * (keyW + gap), row3, keyW);
     Node& back = ui::addButton(layer, m, "btnBack", "", W - side - wide, row3, wide, keyH, keyStyle);
     auto& mark = back.add<Shape>("icon");
@@ -217,6 +218,9 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
         releaseFocus();
         host_.closeLeaderboard();
     };
+
+    ui::addText(layer, m, "tf_hint", "LETTERS AND DIGITS \u00B7 THE FIRST 20 ARE SENT", W / 2, H - 40,
+                ui::sizeCaption, ui::textSecondary, Align::Centre);
 
     buildConsent(layer);
     s_.stage.setFocus(&name);
@@ -375,7 +379,7 @@ void LeaderboardPanel::buildResults(Node& layer, Scope&) {
     auto& bar = layer.add<Shape>("mcScrollBar");
     bar.roundRect(0, 0, 4, 40, 2, ui::withAlpha(ui::textSecondary, 150));
     bar.takesInput = false;
-    bar.x = listX + leaderboard::entryWidth - 3;
+    bar.x = listX + leaderboard::entryWidth + 4;
     bar.visible = false;
 
     addHeading(layer, m, "TOP SCORES", boardTitle());
@@ -432,7 +436,7 @@ void LeaderboardPanel::buildResults(Node& layer, Scope&) {
 
     ui::ButtonStyle closeStyle = secondaryStyle();
     closeStyle.font = Font::Black;
-    Node& close = ui::addButton(layer, m, "btnClose", "CLOSE", 24, H - 70, W - 48, 54, closeStyle);
+    Node& close = ui::addButton(layer, m, "btnClose", "CLOSE", 24, H - 76, W - 48, 56, closeStyle);
     addButtonIcon(close, W - 48, 54, ui::drawCross, ui::text);
     close.onPress = [this] { host_.closeLeaderboard(); };
 

@@ -32,6 +32,7 @@ public:
     static constexpr int tabSelected = 2;             // the tabs' looks
     static constexpr int tabUnselected = 1;
     static constexpr int loadingFailed = 2;  // mcLoading's "failed" look
+    static constexpr int visibleRows = 9;    // rows the list window shows at once
 
     LeaderboardPanel(Services& services, LeaderboardHost& host, LeaderboardSettings settings,
                      LeaderboardHost::Screen first, std::int64_t points);

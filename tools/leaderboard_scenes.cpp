@@ -1,6 +1,6 @@
 // The leaderboard panel as the shell opens it over the main menu: the submit screen
 // plain, asking for consent and after a failed send; the results screen loading, with
-// a list longer than its window, empty and failed.
+// a list longer than its window (at the top and scrolled), empty and failed.
 
 #include <fstream>
 
@@ -37,7 +37,7 @@ void results(GalleryContext& c, const std::optional<HttpResult>& answer) {
 
 std::string twelveRows() {
     const char* names[] = {"zoe",   "Maximilian2010", "kim7",   "Leo",    "ANNA",         "tom",
-                           "Priya", "sam",            "Yusuf1", "marta",  "ALEXANDRAKATE", "Ben"};
+                           "Priya", "sam",            "Yusuf1", "marta",  "WWWWWWWWWWWWWWWWWWWW", "Ben"};
     UrlVars v;
     v.add("cant", "12");
     for (int i = 0; i < 12; ++i) {
@@ -63,6 +63,10 @@ void addLeaderboardScenes(Gallery& g) {
     });
     g.add("leaderboard_results_loading", [](GalleryContext& c) { results(c, std::nullopt); });
     g.add("leaderboard_results_rows", [](GalleryContext& c) { results(c, testing::ScriptedHttp::ok(twelveRows())); });
+    g.add("leaderboard_results_scrolled", [](GalleryContext& c) {
+        results(c, testing::ScriptedHttp::ok(twelveRows()));
+        c.driver.drag("leaderboardMain/results/mcList", 0, -100);
+    });
     g.add("leaderboard_results_empty", [](GalleryContext& c) { results(c, testing::ScriptedHttp::ok("cant=0")); });
     g.add("leaderboard_results_failed",
           [](GalleryContext& c) { results(c, testing::ScriptedHttp::failure()); });

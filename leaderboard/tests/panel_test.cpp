@@ -320,28 +320,30 @@ TEST_F(PanelTest, AnswersAfterThePanelClosedChangeNothing) {
 
 TEST_F(PanelTest, ALongListScrollsByDraggingWithinItsEnds) {
     openResults();
-    d.http().answer(0, ScriptedHttp::ok(rows(14)));
+    const int fit = LeaderboardPanel::visibleRows;
+    const int total = fit + 5;
+    const float rowH = leaderboard::entryHeight;
+    d.http().answer(0, ScriptedHttp::ok(rows(total)));
     d.step();
+    // The rows drawn, as the range [first, last].
     auto drawn = [&] {
         std::vector<int> out;
         Node* holder = node(R("mcList/holder"));
         for (std::size_t i = 0; i < holder->children().size(); ++i)
             if (holder->children()[i]->shownInTree()) out.push_back(static_cast<int>(i));
-        return out;
+        return out.empty() ? std::pair{-1, -1} : std::pair{out.front(), out.back()};
     };
-    // Ten rows fit the window; the ones below are not drawn.
-    EXPECT_EQ(drawn(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // The rows that fit the window are drawn; the ones below are not.
+    EXPECT_EQ(drawn(), std::pair(0, fit - 1));
     EXPECT_TRUE(shown(R("mcScrollBar")));
 
-    d.drag(R("mcList"), 0, -63);  // a row and a half up
-    EXPECT_FLOAT_EQ(panel->scrollOffset(), -63);
-    EXPECT_EQ(drawn(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    d.drag(R("mcList"), 0, -1.5f * rowH);  // a row and a half up: the first row is gone, one is half in
+    EXPECT_FLOAT_EQ(panel->scrollOffset(), -1.5f * rowH);
+    EXPECT_EQ(drawn(), std::pair(1, fit + 1));
 
     d.drag(R("mcList"), 0, -1000);  // no further than the last row
-    const float end = 10 * leaderboard::entryHeight - 14 * leaderboard::entryHeight;
-    EXPECT_FLOAT_EQ(panel->scrollOffset(), end);
-    EXPECT_EQ(drawn().back(), 13);
-    EXPECT_EQ(drawn().front(), 4);
+    EXPECT_FLOAT_EQ(panel->scrollOffset(), -(total - fit) * rowH);
+    EXPECT_EQ(drawn(), std::pair(total - fit, total - 1));
 
     d.drag(R("mcList"), 0, 5000);  // and back no further than the first
     EXPECT_FLOAT_EQ(panel->scrollOffset(), 0);
