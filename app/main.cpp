@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/modules.h"
+#include "leaderboard/leaderboard_panel.h"
 #include "platform/sdl/sdl_platform.h"
 #include "shell/shell.h"
 
@@ -21,6 +22,7 @@ int main(int, char**) {
     lx::Services& services = platform->services();
     lx::registerModules(modules, services);
     auto& shell = services.stage.root().add<lx::Shell>(services);
+    shell.setPanelFactory(lx::leaderboardPanelFactory(services, {lx::build::leaderboardBase}));
     shell.start();
     return platform->run();
 }
