@@ -15,7 +15,9 @@ constexpr float columnGap = 12;
 
 constexpr Colour medals[] = {ui::primary, Colour::rgb(0xC9D3E3), Colour::rgb(0xE09A6B)};
 
-void centreVertically(TextField& t) { t.y = (entryHeight - t.lineHeight()) / 2; }
+void centreVertically(TextField& t) {
+    t.y = (entryHeight - t.lineHeight()) / 2;
+}
 
 }  // namespace
 
@@ -24,7 +26,8 @@ std::string rankText(std::int64_t counter) {
 }
 
 bool shrinkText(TextField& field, float maxWidth, float minSize) {
-    while (field.textWidth() > maxWidth && field.size > minSize) field.size = std::max(minSize, field.size - 1);
+    while (field.textWidth() > maxWidth && field.size > minSize)
+        field.size = std::max(minSize, field.size - 1);
     return field.textWidth() <= maxWidth;
 }
 

@@ -33,18 +33,30 @@ constexpr float listHeight = LeaderboardPanel::visibleRows * leaderboard::entryH
 
 const char* topicTitle(int game) {
     switch (game) {
-    case 304: return "LEXIMBA";
-    case 293: return "ARTICLES";
-    case 259: return "PREPOSITIONS";
-    case 299: return "PRONOUNS";
-    case 298: return "PAST TENSES";
-    case 290: return "ENGLISH VERBS";
-    case 267: return "PLURALS";
-    case 237: return "SYNONYMS";
-    case 248: return "ANTONYMS";
-    case 316: return "CONDITIONALS";
-    case 317: return "PHRASAL VERBS";
-    default: return nullptr;
+        case 304:
+            return "LEXIMBA";
+        case 293:
+            return "ARTICLES";
+        case 259:
+            return "PREPOSITIONS";
+        case 299:
+            return "PRONOUNS";
+        case 298:
+            return "PAST TENSES";
+        case 290:
+            return "ENGLISH VERBS";
+        case 267:
+            return "PLURALS";
+        case 237:
+            return "SYNONYMS";
+        case 248:
+            return "ANTONYMS";
+        case 316:
+            return "CONDITIONALS";
+        case 317:
+            return "PHRASAL VERBS";
+        default:
+            return nullptr;
     }
 }
 
@@ -71,7 +83,10 @@ void addHeading(Node& layer, const TextMetrics& m, const std::string& title, con
 // A backspace key's mark: a left-pointing tag with a cross in it.
 void drawErase(Shape& s, float cx, float cy, float size, Colour c, Colour cut) {
     float u = size / 10;
-    s.polygon({{cx - 5 * u, cy}, {cx - 2 * u, cy - 3.2f * u}, {cx + 5 * u, cy - 3.2f * u}, {cx + 5 * u, cy + 3.2f * u},
+    s.polygon({{cx - 5 * u, cy},
+               {cx - 2 * u, cy - 3.2f * u},
+               {cx + 5 * u, cy - 3.2f * u},
+               {cx + 5 * u, cy + 3.2f * u},
                {cx - 2 * u, cy + 3.2f * u}},
               c);
     ui::drawCross(s, cx + 1.4f * u, cy, size * 0.45f, cut);
@@ -85,7 +100,8 @@ void drawShare(Shape& s, float cx, float cy, float size, Colour c) {
 }
 
 // Puts an icon at the left of a button's label, the pair centred on the button.
-void addButtonIcon(Node& button, float w, float h, void (*draw)(Shape&, float, float, float, Colour), Colour c) {
+void addButtonIcon(Node& button, float w, float h, void (*draw)(Shape&, float, float, float, Colour),
+                   Colour c) {
     TextField* label = ui::buttonLabel(button);
     float iconSize = 22, gap = 8;
     float labelWidth = label ? label->textWidth() : 0;
@@ -99,7 +115,11 @@ void addButtonIcon(Node& button, float w, float h, void (*draw)(Shape&, float, f
 
 LeaderboardPanel::LeaderboardPanel(Services& services, LeaderboardHost& host, LeaderboardSettings settings,
                                    LeaderboardHost::Screen first, std::int64_t points)
-    : Node("leaderboardMain"), s_(services), host_(host), settings_(std::move(settings)), points_(points),
+    : Node("leaderboardMain"),
+      s_(services),
+      host_(host),
+      settings_(std::move(settings)),
+      points_(points),
       screens_(*this) {
     // The panel covers the whole stage: what lies beneath takes no presses while it is open.
     auto& backdrop = add<Shape>("mcDim");
@@ -145,10 +165,11 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
     // The score to send, on a pill of its own.
     auto& pill = layer.add<Shape>("scorePill");
     pill.roundRect(W / 2 - 110, 88, 220, 84, 42, ui::cardLight);
-    auto& score = ui::addText(layer, m, "score", std::to_string(points_), W / 2, 94, 44, ui::primary, Align::Centre,
-                              Font::Black);
+    auto& score = ui::addText(layer, m, "score", std::to_string(points_), W / 2, 94, 44, ui::primary,
+                              Align::Centre, Font::Black);
     fitText(score, 200, 20);
-    ui::addText(layer, m, "tf_points", "POINTS", W / 2, 146, ui::sizeCaption, ui::textSecondary, Align::Centre);
+    ui::addText(layer, m, "tf_points", "POINTS", W / 2, 146, ui::sizeCaption, ui::textSecondary,
+                Align::Centre);
 
     // The nickname.
     ui::addText(layer, m, "tf_nameLabel", "YOUR NICKNAME", 28, 186, ui::sizeCaption, ui::textSecondary);
@@ -177,8 +198,8 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
     keyStyle.font = Font::Black;
     keyStyle.radius = 9;
     auto addKey = [&](int n, float x, float y, float w) {
-        Node& key = ui::addButton(layer, m, "btn" + std::to_string(n), n == 1 ? " " : keyChars[n], x, y, w, keyH,
-                                  keyStyle);
+        Node& key = ui::addButton(layer, m, "btn" + std::to_string(n), n == 1 ? " " : keyChars[n], x, y, w,
+                                  keyH, keyStyle);
         if (TextField* label = ui::buttonLabel(key)) {
             label->setName("key");
             label->setText(keyChars[n]);
@@ -211,8 +232,8 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
         ui::addButton(layer, m, "btnShare", "SHARE", 24, buttonsTop + 72, halfW, 52, secondaryStyle());
     addButtonIcon(shareButton, halfW, 52, drawShare, ui::text);
     shareButton.onPress = [this] { share(); };
-    Node& close =
-        ui::addButton(layer, m, "btnClose2", "CLOSE", 24 + halfW + 12, buttonsTop + 72, halfW, 52, secondaryStyle());
+    Node& close = ui::addButton(layer, m, "btnClose2", "CLOSE", 24 + halfW + 12, buttonsTop + 72, halfW, 52,
+                                secondaryStyle());
     addButtonIcon(close, halfW, 52, ui::drawCross, ui::text);
     close.onPress = [this] {
         releaseFocus();
@@ -237,22 +258,24 @@ void LeaderboardPanel::buildConsent(Node& layer) {
     auto& icon = consent.add<Shape>("icon");
     icon.circle(W / 2, top + 46, 28, ui::primary);
     ui::drawUpload(icon, W / 2, top + 46, 30, ui::onPrimary);
-    auto& title = ui::addText(consent, m, "tf_title", "SHOW YOUR SCORE ONLINE?", W / 2, top + 88, 22, ui::text,
-                              Align::Centre, Font::Black);
+    auto& title = ui::addText(consent, m, "tf_title", "SHOW YOUR SCORE ONLINE?", W / 2, top + 88, 22,
+                              ui::text, Align::Centre, Font::Black);
     fitText(title, W - 72, 16);
     auto& body = consent.add<TextField>(m, "tf_text");
     body.setStyle(Font::Bold, 16, ui::textSecondary, Align::Centre);
     body.boxWidth = W - 88;
     body.wrap = true;
-    body.setText("YOUR NICKNAME AND SCORE GO TO THE LEADERBOARD, WHERE EVERY PLAYER CAN SEE THEM. "
-                 "WE ASK ONLY ONCE.");
+    body.setText(
+        "YOUR NICKNAME AND SCORE GO TO THE LEADERBOARD, WHERE EVERY PLAYER CAN SEE THEM. "
+        "WE ASK ONLY ONCE.");
     body.x = 44;
     body.y = top + 126;
     ui::ButtonStyle yesStyle;
     yesStyle.font = Font::Black;
     const float bw = (W - 40 - 48 - 12) / 2;
     Node& no = ui::addButton(consent, m, "btnNo", "NOT NOW", 44, top + h - 78, bw, 54, secondaryStyle());
-    Node& yes = ui::addButton(consent, m, "btnYes", "YES, SEND", 44 + bw + 12, top + h - 78, bw, 54, yesStyle);
+    Node& yes =
+        ui::addButton(consent, m, "btnYes", "YES, SEND", 44 + bw + 12, top + h - 78, bw, 54, yesStyle);
     yes.onPress = [this] { finalSubmit(); };
     no.onPress = [this] { closeConsent(); };
     consent.visible = false;
@@ -326,8 +349,8 @@ void LeaderboardPanel::closeConsent() {
 
 void LeaderboardPanel::submitResult(std::int64_t score, const std::string& name) {
     int game = host_.boardGame(), mode = host_.boardMode();
-    send_ = s_.http.post(leaderboard::submitUrl(settings_.base), leaderboard::submitForm(name, score, game, mode),
-                         [this](const HttpResult& r) {
+    send_ = s_.http.post(leaderboard::submitUrl(settings_.base),
+                         leaderboard::submitForm(name, score, game, mode), [this](const HttpResult& r) {
                              if (r.ok) {
                                  releaseFocus();
                                  screens_.go("results");
@@ -348,8 +371,8 @@ void LeaderboardPanel::share() {
     auto* score = dynamic_cast<TextField*>(control("score"));
     std::string title = "LEXIMBA";
     s_.links.share("Check out this nice game " + title + "!", std::nullopt,
-                   "I just scored " + (score ? score->text() : std::to_string(points_)) + " points in " + title +
-                       "! Will you beat my score? Free download: " + settings_.storeAddress);
+                   "I just scored " + (score ? score->text() : std::to_string(points_)) + " points in " +
+                       title + "! Will you beat my score? Free download: " + settings_.storeAddress);
 }
 
 // ---- results screen ----
@@ -401,9 +424,9 @@ void LeaderboardPanel::buildResults(Node& layer, Scope&) {
         on.roundRect(0, 0, tabW, 44, 22, ui::primary);
         on.lookTag = tabSelected;
         for (int look : {tabUnselected, tabSelected}) {
-            auto& label = ui::addText(tab, m, look == tabSelected ? "labelOn" : "labelOff", tabNames[i], tabW / 2, 0,
-                                      15, look == tabSelected ? ui::onPrimary : ui::textSecondary, Align::Centre,
-                                      Font::Black);
+            auto& label = ui::addText(
+                tab, m, look == tabSelected ? "labelOn" : "labelOff", tabNames[i], tabW / 2, 0, 15,
+                look == tabSelected ? ui::onPrimary : ui::textSecondary, Align::Centre, Font::Black);
             label.y = (44 - label.lineHeight()) / 2;
             label.lookTag = look;
         }
@@ -418,8 +441,8 @@ void LeaderboardPanel::buildResults(Node& layer, Scope&) {
     // Column heads over the list.
     ui::addText(layer, m, "tf_rankHead", "RANK", listX + 28, 154, 12, ui::textSecondary, Align::Centre);
     ui::addText(layer, m, "tf_nickHead", "PLAYER", listX + 60, 154, 12, ui::textSecondary);
-    ui::addText(layer, m, "tf_scoreHead", "SCORE", listX + leaderboard::entryWidth - 14, 154, 12, ui::textSecondary,
-                Align::Right);
+    ui::addText(layer, m, "tf_scoreHead", "SCORE", listX + leaderboard::entryWidth - 14, 154, 12,
+                ui::textSecondary, Align::Right);
 
     auto& empty = layer.add<Node>("mcEmpty");
     empty.takesInput = false;
@@ -461,15 +484,16 @@ void LeaderboardPanel::buildLoading(Node& parent, float cx, float cy) {
                        ui::withAlpha(ui::primary, alpha));
     }
     spinner.lookTag = 1;
-    ui::addText(loading, m, "tf_loading", "LOADING\u2026", 0, 40, ui::sizeCaption, ui::textSecondary, Align::Centre)
+    ui::addText(loading, m, "tf_loading", "LOADING\u2026", 0, 40, ui::sizeCaption, ui::textSecondary,
+                Align::Centre)
         .lookTag = 1;
 
     auto& failed = loading.add<Shape>("failed");
     failed.circle(0, 0, 28, ui::withAlpha(ui::wrong, 60));
     ui::drawCross(failed, 0, 0, 30, ui::wrong);
     failed.lookTag = loadingFailed;
-    ui::addText(loading, m, "tf_failed", "COULD NOT LOAD THE LIST", 0, 42, ui::sizeBody, ui::text, Align::Centre,
-                Font::Black)
+    ui::addText(loading, m, "tf_failed", "COULD NOT LOAD THE LIST", 0, 42, ui::sizeBody, ui::text,
+                Align::Centre, Font::Black)
         .lookTag = loadingFailed;
     ui::addText(loading, m, "tf_retry", "TAP A TAB TO TRY AGAIN", 0, 70, ui::sizeCaption, ui::textSecondary,
                 Align::Centre)
@@ -483,13 +507,15 @@ void LeaderboardPanel::showSpinner(bool on) {
     }
     if (spin_.active()) return;
     spin_ = s_.scheduler.eachFrame([this] {
-        if (Node* spinner = control("mcLoading/spinner")) spinner->rotation = std::fmod(spinner->rotation + 6, 360);
+        if (Node* spinner = control("mcLoading/spinner"))
+            spinner->rotation = std::fmod(spinner->rotation + 6, 360);
     });
 }
 
 void LeaderboardPanel::loadTab(int tab, Period period) {
     if (screen() != "results") return;
-    for (int i = 1; i <= 3; ++i) control("btn" + std::to_string(i))->setLook(i == tab ? tabSelected : tabUnselected);
+    for (int i = 1; i <= 3; ++i)
+        control("btn" + std::to_string(i))->setLook(i == tab ? tabSelected : tabUnselected);
     removeEntries();
     counter_ = 1;
     control("mcEmpty")->visible = false;
@@ -506,8 +532,10 @@ void LeaderboardPanel::readList(Period period) {
                         [this](const HttpResult& r) {
                             std::optional<std::vector<leaderboard::Row>> rows;
                             if (r.ok) rows = leaderboard::parseList(r.body);
-                            if (rows) onResLoad(*rows);
-                            else listFailed();
+                            if (rows)
+                                onResLoad(*rows);
+                            else
+                                listFailed();
                         });
 }
 
@@ -567,8 +595,9 @@ void LeaderboardPanel::layoutList() {
     }
 }
 
-std::unique_ptr<Node> makeLeaderboardPanel(Services& services, LeaderboardHost& host, LeaderboardHost::Screen first,
-                                           std::int64_t points, LeaderboardSettings settings) {
+std::unique_ptr<Node> makeLeaderboardPanel(Services& services, LeaderboardHost& host,
+                                           LeaderboardHost::Screen first, std::int64_t points,
+                                           LeaderboardSettings settings) {
     return std::make_unique<LeaderboardPanel>(services, host, std::move(settings), first, points);
 }
 

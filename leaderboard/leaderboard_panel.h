@@ -17,7 +17,7 @@
 namespace lx {
 
 struct LeaderboardSettings {
-    std::string base = build::leaderboardBase;  // the service's address, ending in '/'
+    std::string base = build::leaderboardBase;       // the service's address, ending in '/'
     std::string storeAddress = build::storeAddress;  // the app's store page, for the share text
 };
 
@@ -29,7 +29,7 @@ public:
     static constexpr float designHeight = 667;
     static constexpr float shownScale = 0.85f;
     static constexpr std::size_t maxNameChars = 30;  // what the name field holds
-    static constexpr int tabSelected = 2;             // the tabs' looks
+    static constexpr int tabSelected = 2;            // the tabs' looks
     static constexpr int tabUnselected = 1;
     static constexpr int loadingFailed = 2;  // mcLoading's "failed" look
     static constexpr int visibleRows = 9;    // rows the list window shows at once
@@ -93,8 +93,9 @@ private:
 };
 
 // The shell's panel factory for this panel.
-std::unique_ptr<Node> makeLeaderboardPanel(Services& services, LeaderboardHost& host, LeaderboardHost::Screen first,
-                                           std::int64_t points, LeaderboardSettings settings = {});
+std::unique_ptr<Node> makeLeaderboardPanel(Services& services, LeaderboardHost& host,
+                                           LeaderboardHost::Screen first, std::int64_t points,
+                                           LeaderboardSettings settings = {});
 inline auto leaderboardPanelFactory(Services& services, LeaderboardSettings settings = {}) {
     return [&services, settings](LeaderboardHost& host, LeaderboardHost::Screen first, std::int64_t points) {
         return makeLeaderboardPanel(services, host, first, points, settings);

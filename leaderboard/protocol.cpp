@@ -52,7 +52,9 @@ bool urlEncodedShape(std::string_view body) {
 
 }  // namespace
 
-std::string submitUrl(std::string_view base) { return std::string(base) + "submitAir.php"; }
+std::string submitUrl(std::string_view base) {
+    return std::string(base) + "submitAir.php";
+}
 
 UrlVars submitForm(std::string_view nickname, std::int64_t score, int game, int mode) {
     UrlVars form{{"nickname", std::string(nickname)},
@@ -63,7 +65,8 @@ UrlVars submitForm(std::string_view nickname, std::int64_t score, int game, int 
 }
 
 std::string listUrl(std::string_view base, int game, int mode, Period period) {
-    std::string url = std::string(base) + "loadAir.php?gameid=" + std::to_string(game) + "&mod=" + std::to_string(mode);
+    std::string url =
+        std::string(base) + "loadAir.php?gameid=" + std::to_string(game) + "&mod=" + std::to_string(mode);
     if (period == Period::Today) url += "&datum=1";
     if (period == Period::Yesterday) url += "&datum=2";
     return url;

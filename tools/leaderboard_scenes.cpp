@@ -36,8 +36,9 @@ void results(GalleryContext& c, const std::optional<HttpResult>& answer) {
 }
 
 std::string twelveRows() {
-    const char* names[] = {"zoe",   "Maximilian2010", "kim7",   "Leo",    "ANNA",         "tom",
-                           "Priya", "sam",            "Yusuf1", "marta",  "WWWWWWWWWWWWWWWWWWWW", "Ben"};
+    const char* names[] = {
+        "zoe",   "Maximilian2010",       "kim7", "Leo", "ANNA", "tom", "Priya", "sam", "Yusuf1",
+        "marta", "WWWWWWWWWWWWWWWWWWWW", "Ben"};
     UrlVars v;
     v.add("cant", "12");
     for (int i = 0; i < 12; ++i) {
@@ -62,12 +63,14 @@ void addLeaderboardScenes(Gallery& g) {
         c.advance(20);
     });
     g.add("leaderboard_results_loading", [](GalleryContext& c) { results(c, std::nullopt); });
-    g.add("leaderboard_results_rows", [](GalleryContext& c) { results(c, testing::ScriptedHttp::ok(twelveRows())); });
+    g.add("leaderboard_results_rows",
+          [](GalleryContext& c) { results(c, testing::ScriptedHttp::ok(twelveRows())); });
     g.add("leaderboard_results_scrolled", [](GalleryContext& c) {
         results(c, testing::ScriptedHttp::ok(twelveRows()));
         c.driver.drag("leaderboardMain/results/mcList", 0, -100);
     });
-    g.add("leaderboard_results_empty", [](GalleryContext& c) { results(c, testing::ScriptedHttp::ok("cant=0")); });
+    g.add("leaderboard_results_empty",
+          [](GalleryContext& c) { results(c, testing::ScriptedHttp::ok("cant=0")); });
     g.add("leaderboard_results_failed",
           [](GalleryContext& c) { results(c, testing::ScriptedHttp::failure()); });
 }

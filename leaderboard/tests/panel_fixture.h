@@ -36,7 +36,9 @@ public:
         consent = value == 1;
         calls.push_back("saveConsent " + std::to_string(value));
     }
-    void saveLastTotal(std::int64_t value) override { calls.push_back("saveLastTotal " + std::to_string(value)); }
+    void saveLastTotal(std::int64_t value) override {
+        calls.push_back("saveLastTotal " + std::to_string(value));
+    }
     void disableSubmit() override { calls.push_back("disableSubmit"); }
     void closeLeaderboard() override {
         calls.push_back("closeLeaderboard");
@@ -61,7 +63,9 @@ protected:
         if (panel) d.root().removeChild(*panel);
         panel = nullptr;
     }
-    LeaderboardPanel& openSubmit(std::int64_t points) { return open(LeaderboardHost::Screen::Submit, points); }
+    LeaderboardPanel& openSubmit(std::int64_t points) {
+        return open(LeaderboardHost::Screen::Submit, points);
+    }
     LeaderboardPanel& openResults() { return open(LeaderboardHost::Screen::Results); }
 
     static std::string S(const std::string& control) { return "leaderboardMain/submit/" + control; }
@@ -88,7 +92,8 @@ protected:
         std::vector<std::string> out;
         Node* holder = node(R("mcList/holder"));
         if (!holder) return out;
-        for (auto& row : holder->children()) out.push_back(dynamic_cast<TextField*>(row->child("tf_nick"))->text());
+        for (auto& row : holder->children())
+            out.push_back(dynamic_cast<TextField*>(row->child("tf_nick"))->text());
         return out;
     }
 

@@ -60,7 +60,8 @@ TEST_F(PanelTest, ATotalGoesToTheOverallBoardAndIsStoredAsBestBeforeAnyAnswer) {
     EXPECT_EQ(post.form.items(),
               (Items{{"nickname", "ZOE"}, {"score", "1285"}, {"gameid", "304"}, {"gameMode", "100"}}));
     EXPECT_FALSE(shown(S("btnSubmit"))) << "hidden at once, before any answer";
-    EXPECT_EQ(host.calls, (Calls{"setPlayerNick ZOE", "saveNick ZOE", "saveConsent 1", "saveLastTotal 1285"}));
+    EXPECT_EQ(host.calls,
+              (Calls{"setPlayerNick ZOE", "saveNick ZOE", "saveConsent 1", "saveLastTotal 1285"}));
 
     // Success: the results screen reads the board just sent to.
     d.http().answer(0, ScriptedHttp::ok(""));
@@ -79,10 +80,22 @@ TEST_F(PanelTest, WhatASendMeansForTheShellStandsWhenItFails) {
         Items form;
     };
     const Case cases[] = {
-        {304, 100, {"saveLastTotal 40"}, {{"nickname", "ZOE"}, {"score", "40"}, {"gameid", "304"}, {"gameMode", "100"}}},
-        {293, 100, {"saveLastTotal 40"}, {{"nickname", "ZOE"}, {"score", "40"}, {"gameid", "293"}, {"gameMode", "100"}}},
-        {293, 3, {"disableSubmit"}, {{"nickname", "ZOE"}, {"score", "40"}, {"gameid", "293"}, {"gameMode", "3"}}},
-        {237, 5, {"disableSubmit"}, {{"nickname", "ZOE"}, {"score", "40"}, {"gameid", "237"}, {"gameMode", "5"}}},
+        {304,
+         100,
+         {"saveLastTotal 40"},
+         {{"nickname", "ZOE"}, {"score", "40"}, {"gameid", "304"}, {"gameMode", "100"}}},
+        {293,
+         100,
+         {"saveLastTotal 40"},
+         {{"nickname", "ZOE"}, {"score", "40"}, {"gameid", "293"}, {"gameMode", "100"}}},
+        {293,
+         3,
+         {"disableSubmit"},
+         {{"nickname", "ZOE"}, {"score", "40"}, {"gameid", "293"}, {"gameMode", "3"}}},
+        {237,
+         5,
+         {"disableSubmit"},
+         {{"nickname", "ZOE"}, {"score", "40"}, {"gameid", "237"}, {"gameMode", "5"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.game) + "/" + std::to_string(c.mode));
@@ -230,7 +243,8 @@ TEST_F(PanelTest, TwelveRowsAreRankedStackedAndUpperCased) {
     EXPECT_FALSE(shown(R("mcLoading")));
     Node* holder = node(R("mcList/holder"));
     ASSERT_EQ(holder->children().size(), 12u);
-    const char* ranks[] = {"01.", "02.", "03.", "04.", "05.", "06.", "07.", "08.", "09.", "10.", "11.", "12."};
+    const char* ranks[] = {"01.", "02.", "03.", "04.", "05.", "06.",
+                           "07.", "08.", "09.", "10.", "11.", "12."};
     float top = 0;
     for (std::size_t i = 0; i < 12; ++i) {
         Node& row = *holder->children()[i];

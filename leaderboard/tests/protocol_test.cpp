@@ -15,7 +15,8 @@ TEST(Requests, SendGoesToSubmitAirWithItsVariablesInOrder) {
               (Items{{"nickname", "Zoe7"}, {"score", "1285"}, {"gameid", "304"}, {"gameMode", "100"}}));
     EXPECT_EQ(submitForm("Ann", 40, 293, 3).encode(), "nickname=Ann&score=40&gameid=293&gameMode=3");
     // A mode that is not set goes unsent.
-    EXPECT_EQ(submitForm("Ann", 0, 293, 0).items(), (Items{{"nickname", "Ann"}, {"score", "0"}, {"gameid", "293"}}));
+    EXPECT_EQ(submitForm("Ann", 0, 293, 0).items(),
+              (Items{{"nickname", "Ann"}, {"score", "0"}, {"gameid", "293"}}));
 }
 
 TEST(Requests, ListAddressEndsAfterTheModeOrWithTheDay) {
@@ -25,7 +26,8 @@ TEST(Requests, ListAddressEndsAfterTheModeOrWithTheDay) {
         {Period::Yesterday, "http://lb.test/loadAir.php?gameid=293&mod=3&datum=2"},
     };
     for (auto [period, url] : cases) EXPECT_EQ(listUrl("http://lb.test/", 293, 3, period), url);
-    EXPECT_EQ(listUrl("http://lb.test/", 304, 100, Period::AllTime), "http://lb.test/loadAir.php?gameid=304&mod=100");
+    EXPECT_EQ(listUrl("http://lb.test/", 304, 100, Period::AllTime),
+              "http://lb.test/loadAir.php?gameid=304&mod=100");
 }
 
 std::string rowsText(const std::optional<std::vector<Row>>& rows) {
@@ -47,9 +49,10 @@ TEST(ParseList, AnswersAsRowsOrAsAFailedRead) {
         {"no cant at all", "nick0=ann&score0=10", ""},
         {"an empty body", "", ""},
         {"a trailing line break", "cant=1&nick0=ann&score0=3\r\n", "ann:3"},
-        {"percent escapes and '+'", "cant=2&nick0=Mary+Ann&score0=1&nick1=%C3%89MILE%21&score1=%32", "Mary Ann:1|ÉMILE!:2"},
-        {"rows below cant missing a field are skipped", "cant=4&nick0=a&score0=1&score1=2&nick2=c&nick3=d&score3=4",
-         "a:1|d:4"},
+        {"percent escapes and '+'", "cant=2&nick0=Mary+Ann&score0=1&nick1=%C3%89MILE%21&score1=%32",
+         "Mary Ann:1|ÉMILE!:2"},
+        {"rows below cant missing a field are skipped",
+         "cant=4&nick0=a&score0=1&score1=2&nick2=c&nick3=d&score3=4", "a:1|d:4"},
         {"rows past cant are not read", "cant=1&nick0=a&score0=1&nick1=b&score1=2", "a:1"},
         {"a repeated name counts once, the first", "cant=1&nick0=a&score0=1&nick0=b&cant=5", "a:1"},
         {"a negative cant", "cant=-3&nick0=a&score0=1", ""},

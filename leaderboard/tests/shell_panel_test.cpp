@@ -38,7 +38,8 @@ protected:
             return t;
         });
         shell = &d.root().add<Shell>(d.services());
-        shell->setPanelFactory(leaderboardPanelFactory(d.services(), {"http://lb.test/", "https://store.test/"}));
+        shell->setPanelFactory(
+            leaderboardPanelFactory(d.services(), {"http://lb.test/", "https://store.test/"}));
         shell->start();
         d.advance(Shell::introMs);
         shell->profile().store().set("consent", std::int64_t{1});
