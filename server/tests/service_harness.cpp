@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+extern char** environ;
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -99,23 +101,43 @@ std::string sendForm(const std::string& nickname, const std::string& score, int 
 
 namespace {
 
-// Starts the binary with these arguments, its standard output and error on the given
-// descriptors; closes `unused` in the child.
-pid_t spawn(const std::vector<std::string>& args, int out, int err, int unused) {
-    std::vector<std::string> all{LEADERBOARD_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
+// Starts the command, its standard output and error on the given descriptors, with these
+// "NAME=value" settings over the environment.
+pid_t spawn(const std::vector<std::string>& command, int out, int err,
+            const std::vector<std::string>& settings = {}) {
+    std::vector<std::string> all = command;
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        std::string_view entry(*e);
+        bool replaced = false;
+        for (const auto& s : settings)
+            replaced |= entry.substr(0, s.find('=') + 1) == s.substr(0, s.find('=') + 1);
+        if (!replaced) environment.emplace_back(entry);
+    }
+    environment.insert(environment.end(), settings.begin(), settings.end());
+    std::vector<char*> envp;
+    for (auto& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
+        // The descriptors are close-on-exec, so only 1 and 2 stay open in the command: a
+        // grandchild holding another copy of a pipe (the script starts the service in the
+        // background) would keep the reader from ever seeing its end.
         dup2(out, 1);
         dup2(err, 2);
-        close(unused);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     return pid;
+}
+
+std::vector<std::string> binaryWith(const std::vector<std::string>& args) {
+    std::vector<std::string> command{LEADERBOARD_BINARY};
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
 }
 
 int exitStatus(int status) {
@@ -126,9 +148,9 @@ int exitStatus(int status) {
 
 ServiceProcess::ServiceProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile) {
     int out[2];
-    if (pipe(out) != 0) return;
-    int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    pid_ = spawn(args, out[1], log, out[0]);
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    pid_ = spawn(binaryWith(args), out[1], log);
     close(log);
     close(out[1]);
     // The service writes its port once it listens; wait for that line, not for a time.
@@ -165,9 +187,14 @@ int ServiceProcess::stop() {
 }
 
 int runToExit(const std::vector<std::string>& args, std::string* output) {
+    return runCommand(binaryWith(args), {}, output);
+}
+
+int runCommand(const std::vector<std::string>& command, const std::vector<std::string>& settings,
+               std::string* output) {
     int out[2];
-    if (pipe(out) != 0) return -1;
-    pid_t pid = spawn(args, out[1], out[1], out[0]);
+    if (pipe2(out, O_CLOEXEC) != 0) return -1;
+    pid_t pid = spawn(command, out[1], out[1], settings);
     close(out[1]);
     std::string text;
     char chunk[4096];

@@ -65,6 +65,10 @@ private:
 
 // Exit status of the binary run with these arguments to the end.
 int runToExit(const std::vector<std::string>& args, std::string* output = nullptr);
+// The same for any command, with "NAME=value" settings over the environment; output holds
+// its standard output and error.
+int runCommand(const std::vector<std::string>& command, const std::vector<std::string>& settings,
+               std::string* output = nullptr);
 
 // A temporary folder with a database, a test clock and a log; starts services on it.
 class ServiceTest : public ::testing::Test {
