@@ -4,7 +4,11 @@
 
 #include "shell/shell.h"
 #include "tools/gallery.h"
+#include "platform/ui/palette.h"
 #include "topics/sentence_gap/sentence_topic.h"
+#include "topics/sentence_gap/sentence_views.h"
+
+#include <algorithm>
 
 namespace lx::gallery {
 namespace {
@@ -39,15 +43,67 @@ SentenceTopic& openRound(GalleryContext& c, const std::string& module, int tile,
     return topic;
 }
 
+int questionViewGaps(const SentenceEntry& e) {
+    return questionView(upperCase(e.sentence), upperCase(e.answer), GapKind::AnswerWord, ui::text, ui::gap).gaps;
+}
+
 Node* tileOf(SentenceTopic& t, bool right) {
     for (Node* n : t.tiles())
         if ((dynamic_cast<TextField*>(n->find("tf"))->text() == t.correctA) == right) return n;
     return nullptr;
 }
 
+// The shipped bank of a topic, with the entries that `keep` accepts first.
+std::vector<SentenceEntry> shippedBank(const std::string& module, bool (*keep)(const SentenceEntry&) = nullptr) {
+    Bank bank = parseBank(builtInBank(module), module + ".tsv", roundSettingsFor(module)->gap);
+    if (keep)
+        std::stable_partition(bank.entries.begin(), bank.entries.end(), keep);
+    if (keep && !bank.entries.empty()) bank.entries.resize(1);
+    return bank.entries;
+}
+
 }  // namespace
 
 void addSentenceScenes(Gallery& g) {
+    const std::pair<const char*, int> topics[] = {{"articles", 1},     {"prepositions", 2}, {"pronouns", 3},
+                                                  {"past_tenses", 4},  {"conditionals", 9}, {"phrasal_verbs", 10}};
+    for (auto [module, tile] : topics) {
+        std::string name = module;
+        if (builtInBank(name).empty()) continue;
+        g.add("topic_sentence_" + name, [name, tile](GalleryContext& c) {
+            openRound(c, name, tile, shippedBank(name), 1);
+            c.advance(750 + 1500);
+        });
+    }
+    if (!builtInBank("prepositions").empty()) {
+        g.add("prepositions_two_gaps", [](GalleryContext& c) {
+            auto bank = shippedBank("prepositions", [](const SentenceEntry& e) { return questionViewGaps(e) == 2; });
+            openRound(c, "prepositions", 2, bank, 1);
+            c.advance(750 + 500);
+        });
+        g.add("prepositions_six_choices", [](GalleryContext& c) {
+            auto bank = shippedBank("prepositions", [](const SentenceEntry& e) { return e.choiceList().size() == 6; });
+            openRound(c, "prepositions", 2, bank, 1);
+            c.advance(750 + 500);
+        });
+    }
+    for (const char* module : {"conditionals", "phrasal_verbs"}) {
+        std::string name = module;
+        if (builtInBank(name).empty()) continue;
+        int tile = name == "conditionals" ? 9 : 10;
+        g.add(name + "_floating_heart", [name, tile](GalleryContext& c) {
+            auto& t = openRound(c, name, tile, shippedBank(name), 1);
+            c.advance(750 + 1000);
+            c.driver.tap(tileOf(t, false)->path());
+            c.advance(450);
+        });
+        g.add(name + "_held_countdown", [name, tile](GalleryContext& c) {
+            auto& t = openRound(c, name, tile, shippedBank(name), 1);
+            c.advance(750 + 3000);
+            c.driver.tap(tileOf(t, true)->path());
+            c.advance(1400);
+        });
+    }
     g.add("round_preload", [](GalleryContext& c) {
         openRound(c, "articles", 1, articles, 1);
         c.advance(400);

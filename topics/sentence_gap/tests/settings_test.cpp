@@ -127,3 +127,22 @@ TEST_F(RoundTest, ConditionalsStopEverySoundBeforeTheirEndSoundAndCallNoAd) {
 
 }  // namespace
 }  // namespace lx::testing
+
+namespace lx::testing {
+namespace {
+
+TEST_F(RoundTest, AScoredRoundLeftEarlyStillGoesIntoTheHistory) {
+    open("past_tenses", underscoreBank(20), 4);
+    start(3);
+    finishSentence();
+    d.tap(at("game/btnExit"));
+    ASSERT_EQ(d.screen(), "over");
+    EXPECT_EQ(d.storeJson("pastsensessssss")["progress3"], nlohmann::json::array({0, 15}));
+    d.tap(at("over/btnExit"));
+    start(2);
+    d.tap(at("game/btnExit"));
+    EXPECT_EQ(d.storeJson("pastsensessssss")["progress2"], nlohmann::json::array({0})) << "practice adds nothing";
+}
+
+}  // namespace
+}  // namespace lx::testing
