@@ -186,17 +186,7 @@ void Shell::checkTotal() {
     if (gameID != overallGame) return;
     Node* btn = menuControl("btnSubmit");
     if (!btn) return;
-    if (profile_.best() < overall) {
-        btn->visible = true;
-        btn->onPress = [this] { submitTotal(); };
-    } else {
-        btn->onPress = nullptr;
-        btn->visible = false;
-    }
-    if (overall == 0) {
-        btn->visible = false;
-        btn->onPress = nullptr;
-    }
+    offerTotal(*btn, profile_.best(), overall, [this] { submitTotal(); });
 }
 
 void Shell::submitTotal() { submit(profile_.score(), overallGame, totalMode); }

@@ -104,17 +104,7 @@ void Topic::checkTotal() {
     if (screen() != "menu" && screen() != "over") return;
     Node* btn = screens_.layer().find("btnSubmit");
     if (!btn) return;
-    if (store_.number("best").value_or(0) < overall) {
-        btn->visible = true;
-        btn->onPress = [this] { submitTotal(); };
-    } else {
-        btn->onPress = nullptr;
-        btn->visible = false;
-    }
-    if (overall == 0) {
-        btn->visible = false;
-        btn->onPress = nullptr;
-    }
+    offerTotal(*btn, store_.number("best").value_or(0), overall, [this] { submitTotal(); });
 }
 
 // ---- navigation ----

@@ -3,11 +3,20 @@
 // the shell (its host, `hlavni`). Depends on the platform alone.
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/module_loader.h"
 #include "platform/store.h"
 
 namespace lx {
+
+// The total-submit button (the shell's and every topic's): offered exactly when the
+// total is above 0 and above the total last submitted; otherwise hidden and inert.
+inline void offerTotal(Node& button, std::int64_t lastSubmitted, std::int64_t total, std::function<void()> submit) {
+    bool offered = lastSubmitted < total && total != 0;
+    button.visible = offered;
+    button.onPress = offered ? std::move(submit) : nullptr;
+}
 
 // The shell's services for a loaded topic.
 class Host {

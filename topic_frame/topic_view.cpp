@@ -11,17 +11,6 @@ namespace {
 
 constexpr float W = Stage::width;
 
-// A square icon button of the top bar.
-Node& addIconButton(Node& layer, const TextMetrics& m, const std::string& name, float x, float y,
-                    void (*draw)(Shape&, float, float, float, Colour)) {
-    ui::ButtonStyle style;
-    style.fill = ui::card;
-    auto& b = ui::addButton(layer, m, name, "", x, y, 44, 44, style);
-    auto& icon = b.add<Shape>("icon");
-    draw(icon, 22, 22, 26, ui::text);
-    return b;
-}
-
 void drawBack(Shape& s, float cx, float cy, float size, Colour c) {
     float u = size / 10;
     s.polyline({{cx + 1.5f * u, cy - 3.5f * u}, {cx - 2 * u, cy}, {cx + 1.5f * u, cy + 3.5f * u}}, 1.6f * u, c);
@@ -60,8 +49,8 @@ Node& addWideButton(Node& layer, const TextMetrics& m, const std::string& name, 
 void Topic::buildMenu(Node& layer, Scope&) {
     const TextMetrics& m = services_.metrics;
     addHeader(layer, m, settings_.title, "");
-    addIconButton(layer, m, "btnQuit", ui::margin, 14, drawBack);
-    addIconButton(layer, m, "btnMute", W - ui::margin - 44, 14, drawMute);
+    ui::addIconButton(layer, m, "btnQuit", ui::margin, 14, drawBack);
+    ui::addIconButton(layer, m, "btnMute", W - ui::margin - 44, 14, drawMute);
 
     auto& pill = layer.add<Shape>("overallPill");
     pill.roundRect(W / 2 - 110, 58, 220, 32, 16, ui::withAlpha(ui::card, 230));
@@ -109,7 +98,7 @@ void Topic::buildMenu(Node& layer, Scope&) {
 void Topic::buildHowto(Node& layer, Scope&) {
     const TextMetrics& m = services_.metrics;
     addHeader(layer, m, "HOW TO PLAY", settings_.title);
-    addIconButton(layer, m, "btnExit", ui::margin, 14, drawBack);
+    ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawBack);
 
     // One page per mode.
     auto& help = layer.add<Node>("help");
@@ -128,7 +117,7 @@ void Topic::buildHowto(Node& layer, Scope&) {
     auto& best = ui::addText(layer, m, "tf_b", "", ui::margin + 6, 348, ui::sizeBody, ui::primary, Align::Left,
                              Font::Black);
     (void)best;
-    addIconButton(layer, m, "btnProgress", W - ui::margin - 44, 338, ui::drawChart);
+    ui::addIconButton(layer, m, "btnProgress", W - ui::margin - 44, 338, ui::drawChart);
 
     // The tip card: two looks, flipped by a press, each with a short pop-in.
     ui::addText(layer, m, "hh", "TAP THE CARD FOR ANOTHER TIP", W / 2, 396, 12, ui::textSecondary, Align::Centre);
@@ -181,7 +170,7 @@ void Topic::buildHowto(Node& layer, Scope&) {
 void Topic::buildOver(Node& layer, Scope&) {
     const TextMetrics& m = services_.metrics;
     addHeader(layer, m, "RESULTS", settings_.title);
-    addIconButton(layer, m, "btnExit", ui::margin, 14, drawBack);
+    ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawBack);
 
     ui::addCard(layer, "scoreCard", ui::margin, 80, W - 2 * ui::margin, 196, ui::card, 18);
     ui::addText(layer, m, "cap_points", "POINTS", W / 2, 96, ui::sizeCaption, ui::textSecondary, Align::Centre);

@@ -45,6 +45,15 @@ Node& addButton(Node& parent, const TextMetrics& metrics, std::string name, cons
     return b;
 }
 
+Node& addIconButton(Node& parent, const TextMetrics& metrics, std::string name, float x, float y, IconDrawer draw) {
+    ButtonStyle style;
+    style.fill = card;
+    auto& b = addButton(parent, metrics, std::move(name), "", x, y, 44, 44, style);
+    auto& icon = b.add<Shape>("icon");
+    draw(icon, 22, 22, 26, text);
+    return b;
+}
+
 TextField* buttonLabel(Node& button) { return dynamic_cast<TextField*>(button.child("label")); }
 
 TextField& addText(Node& parent, const TextMetrics& metrics, std::string name, const std::string& text, float x,

@@ -32,6 +32,10 @@ Node& addButton(Node& parent, const TextMetrics& metrics, std::string name, cons
                 float y, float w, float h, const ButtonStyle& style = {});
 TextField* buttonLabel(Node& button);
 
+// A 44 x 44 button showing an icon drawn by `draw` (about its centre, 26 units).
+using IconDrawer = void (*)(Shape&, float cx, float cy, float size, Colour);
+Node& addIconButton(Node& parent, const TextMetrics& metrics, std::string name, float x, float y, IconDrawer draw);
+
 // A text field placed at (x, y); centred text puts its centre at x.
 TextField& addText(Node& parent, const TextMetrics& metrics, std::string name, const std::string& text, float x,
                    float y, float size = sizeBody, Colour colour = ui::text, Align align = Align::Left,

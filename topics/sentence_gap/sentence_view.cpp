@@ -10,16 +10,6 @@ constexpr float W = Stage::width;
 constexpr float tileH = 46;
 constexpr Colour tileText = Colour::rgb(0x14203A);  // dark on every tile look, for contrast
 
-Node& addIcon(Node& layer, const TextMetrics& m, const std::string& name, float x, float y,
-              void (*draw)(Shape&, float, float, float, Colour)) {
-    ui::ButtonStyle style;
-    style.fill = ui::card;
-    auto& b = ui::addButton(layer, m, name, "", x, y, 44, 44, style);
-    auto& icon = b.add<Shape>("icon");
-    draw(icon, 22, 22, 26, ui::text);
-    return b;
-}
-
 void drawClose(Shape& s, float cx, float cy, float size, Colour c) { ui::drawCross(s, cx, cy, size * 0.8f, c); }
 void drawSound(Shape& s, float cx, float cy, float size, Colour c) { ui::drawSpeaker(s, cx, cy, size, c, true); }
 void drawBulb(Shape& s, float cx, float cy, float size, Colour c) {
@@ -83,8 +73,8 @@ Node& SentenceTopic::makeTile(Node& parent, const std::string& text, int index) 
 void SentenceTopic::buildGame(Node& layer, Scope&) {
     const TextMetrics& m = services().metrics;
     ui::addBackground(layer);
-    addIcon(layer, m, "btnExit", ui::margin, 14, drawClose);
-    addIcon(layer, m, "btnMute", W - ui::margin - 44, 14, drawSound);
+    ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawClose);
+    ui::addIconButton(layer, m, "btnMute", W - ui::margin - 44, 14, drawSound);
     auto& label = layer.add<Node>("mcRound");
     ui::addText(label, m, "tf_round", "ROUND 1", W / 2, 24, 22, ui::text, Align::Centre, Font::Black);
 
@@ -154,7 +144,7 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
     choices.y = 424;
 
     // The bottom bar.
-    auto& bc = addIcon(layer, m, "btnBc", ui::margin, 600, drawPalette);
+    auto& bc = ui::addIconButton(layer, m, "btnBc", ui::margin, 600, drawPalette);
     // Turning about its centre.
     for (auto& c : bc.children()) {
         c->x -= 22;
@@ -162,7 +152,7 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
     }
     bc.x += 22;
     bc.y += 22;
-    addIcon(layer, m, "btnHint", ui::margin + 56, 600, drawBulb);
+    ui::addIconButton(layer, m, "btnHint", ui::margin + 56, 600, drawBulb);
     auto& next = ui::addButton(layer, m, "btnNext", "", W - ui::margin - 160, 596, 160, 52);
     auto& go = ui::addText(next, m, "label", "NEXT", 80, 0, ui::sizeBody, ui::onPrimary, Align::Centre, Font::Black);
     go.y = 26 - go.lineHeight() / 2;
