@@ -167,7 +167,7 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
     pill.roundRect(W / 2 - 110, 88, 220, 84, 42, ui::cardLight);
     auto& score = ui::addText(layer, m, "score", std::to_string(points_), W / 2, 94, 44, ui::primary,
                               Align::Centre, Font::Black);
-    fitText(score, 200, 20);
+    shrinkText(score, 200, 14);  // shrunk, never cut: it is the number sent and shared
     ui::addText(layer, m, "tf_points", "POINTS", W / 2, 146, ui::sizeCaption, ui::textSecondary,
                 Align::Centre);
 
@@ -369,7 +369,8 @@ void LeaderboardPanel::submitResult(std::int64_t score, const std::string& name)
 
 void LeaderboardPanel::share() {
     auto* score = dynamic_cast<TextField*>(control("score"));
-    std::string title = "LEXIMBA";
+    // The app's name whatever the board: the text invites to download the app.
+    const std::string title = "LEXIMBA";
     s_.links.share("Check out this nice game " + title + "!", std::nullopt,
                    "I just scored " + (score ? score->text() : std::to_string(points_)) + " points in " +
                        title + "! Will you beat my score? Free download: " + settings_.storeAddress);
