@@ -97,10 +97,15 @@ TextField* Stage::focus() const {
 }
 
 void Stage::setFocus(TextField* f) {
-    bool had = focus() != nullptr;
     focus_ = NodeRef(f);
+    checkFocus();
+}
+
+void Stage::checkFocus() {
     bool has = focus() != nullptr;
-    if (had != has && onFocusChange) {
+    if (has == keyboard_) return;
+    keyboard_ = has;
+    if (onFocusChange) {
         auto fn = onFocusChange;
         fn(has);
     }

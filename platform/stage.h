@@ -38,6 +38,9 @@ public:
     TextField* focus() const;
     void setFocus(TextField* f);
     std::function<void(bool)> onFocusChange;  // show or hide the device keyboard
+    // Once per step of the loop: a focused field that is gone (or hidden) hands the
+    // keyboard back, as if the focus had been taken away.
+    void checkFocus();
 
     // Set by nodes whose look changed in a way the backend cannot see (optional).
     bool& needsRedraw() { return redraw_; }
@@ -47,6 +50,7 @@ private:
     NodeRef pressed_;
     Point lastMove_;
     NodeRef focus_;
+    bool keyboard_ = false;  // what onFocusChange last said
     bool redraw_ = true;
 };
 

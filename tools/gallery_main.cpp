@@ -12,6 +12,7 @@
 #include "platform/sdl/draw.h"
 #include "platform/sdl/fonts.h"
 #include "tools/gallery.h"
+#include "tools/leaderboard_scenes.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void addAllScenes(lx::gallery::Gallery& g) {
     lx::gallery::addShellScenes(g);
     lx::gallery::addTopicScenes(g);
     lx::gallery::addSentenceScenes(g);
+    lx::gallery::addLeaderboardScenes(g);
 }
 
 int usage() {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 #include "platform/sdl/curl_http.h"
 #include "platform/sdl/draw.h"
@@ -46,6 +48,19 @@ std::filesystem::path preferenceFolder() {
     return folder;
 }
 
+// Appends "<event> <steady clock in ns>" to the file LEXIMBA_TRACE names (for the
+// start-up benchmark); does nothing when it is not set.
+void trace(const char* event) {
+    const char* path = SDL_getenv("LEXIMBA_TRACE");
+    if (!path || !*path) return;
+    if (std::FILE* f = std::fopen(path, "a")) {
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
+        std::fprintf(f, "%s %lld\n", event, static_cast<long long>(ns.count()));
+        std::fclose(f);
+    }
+}
+
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -71,6 +86,7 @@ struct SdlPlatform::Impl {
     std::optional<SDL_FingerID> finger;  // the one finger that presses
     bool mouseDown = false;
     bool dirty = true;
+    bool presented = false;
     std::int64_t lastFrame = 0;
 
     Impl(std::unique_ptr<SdlSession> s, std::unique_ptr<FontSet> f, const ModuleRegistry* m)
@@ -190,6 +206,10 @@ void SdlPlatform::Impl::draw() {
     SDL_RenderSetClipRect(r, &clip);
     drawer.draw(stage.root(), box.transform(), stage.pressed());
     SDL_RenderPresent(r);
+    if (!presented) {
+        presented = true;
+        trace("first-present");
+    }
 }
 
 // One turn of the loop after the events: time, frame callbacks, transfers, picture.
@@ -207,6 +227,7 @@ void SdlPlatform::Impl::step() {
         http.poll();
         dirty = true;  // an answer may have changed the screen
     }
+    stage.checkFocus();
     if (stage.needsRedraw()) {
         stage.needsRedraw() = false;
         dirty = true;

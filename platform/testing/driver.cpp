@@ -61,6 +61,7 @@ void Driver::runStep(std::int64_t t, bool frame) {
     http_.deliver();
     scheduler_.advanceTo(t);
     if (frame) scheduler_.runFrame();
+    stage_.checkFocus();
     app_.endOfStep();
 }
 

@@ -1,4 +1,5 @@
 #include "platform/stage.h"
+#include "platform/text_metrics.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,30 @@ TEST_F(StageTest, RotatedAndScaledControlsAreHitWhereTheyAreDrawn) {
     btn.scaleX = 0.5f;  // x 100..150
     EXPECT_EQ(stage.target({140, 110}), &btn);
     EXPECT_EQ(stage.target({160, 110}), &bg);
+}
+
+}  // namespace
+}  // namespace lx
+
+namespace lx {
+namespace {
+
+TEST(StageFocus, AFocusedFieldThatIsDestroyedHandsTheKeyboardBack) {
+    FixedTextMetrics m;
+    Stage stage;
+    std::vector<bool> keyboard;
+    stage.onFocusChange = [&](bool on) { keyboard.push_back(on); };
+    auto& panel = stage.root().add<Node>("panel");
+    auto& field = panel.add<TextField>(m, "tf_name");
+    field.editable = true;
+    stage.setFocus(&field);
+    stage.checkFocus();
+    EXPECT_EQ(keyboard, std::vector<bool>{true});
+    stage.root().removeChild(panel);
+    stage.checkFocus();
+    EXPECT_EQ(keyboard, (std::vector<bool>{true, false}));
+    stage.checkFocus();
+    EXPECT_EQ(keyboard.size(), 2u);
 }
 
 }  // namespace
