@@ -58,7 +58,9 @@ TEST_P(EachTopic, TheSeriesHasItsLabelCountdownDelayAndSounds) {
     EXPECT_EQ(t().paused, c.held);
     std::string before = text("game/tf_limit");
     d.advance(c.delay - 1);
-    if (c.held) EXPECT_EQ(text("game/tf_limit"), before) << "the countdown holds from the right tap";
+    if (c.held) {
+        EXPECT_EQ(text("game/tf_limit"), before) << "the countdown holds from the right tap";
+    }
     EXPECT_EQ(t().score, 0);
     d.advance(1);
     EXPECT_GT(t().score, 0);
