@@ -44,12 +44,15 @@ int main(int argc, char** argv) {
     std::vector<int> tiles = lx::bench::appTopicTiles();
     if (fixture) tiles.insert(tiles.begin(), fixture);
     bool flat = true;
-    std::printf("Load and unload through the shell, %d cycles each (resident memory, heap in use):\n", n);
+    std::printf("Load and unload through the shell, %d cycles per topic, after one cycle first\n", n);
+    std::printf("(what the first load sets up once, such as an opened store, is not growth):\n");
+    std::printf("  %-28s %21s   %31s\n", "", "resident (MB)", "heap in use (KB)");
+    std::printf("  %-28s %6s %6s %7s   %7s %7s %7s %8s\n", "topic", "start", "1", "+cycles", "start", "1",
+                "+cycles", "B/cycle");
     for (int tile : tiles) {
         lx::bench::Game game(fixture);
         long rss0 = residentKb();
         double heap0 = heapKb();
-        // One cycle first: what the first load sets up once (stores opened, caches) is not growth.
         if (!cycles(game, tile, 1)) {
             std::printf("  %s: did not load\n", lx::Shell::moduleName(tile));
             return 1;
@@ -59,16 +62,12 @@ int main(int argc, char** argv) {
         cycles(game, tile, n);
         long rss2 = residentKb();
         double heap2 = heapKb();
-        std::printf(
-            "  %-14s%s before %6.1f MB / %7.0f KB, after one cycle %6.1f MB / %7.0f KB, after %d more %6.1f "
-            "MB / %7.0f KB\n",
-            lx::Shell::moduleName(tile), tile == fixture ? " (fixture)" : "", rss0 / 1024.0, heap0,
-            rss1 / 1024.0, heap1, n, rss2 / 1024.0, heap2);
-        double growthKb = heap2 - heap1;
-        std::printf("  %-14s heap growth over %d cycles: %+.1f KB (%+.1f bytes a cycle); resident %+ld KB\n",
-                    "", n, growthKb, growthKb * 1024 / n, rss2 - rss1);
+        double perCycle = (heap2 - heap1) * 1024 / n;
+        std::string name = std::string(lx::Shell::moduleName(tile)) + (tile == fixture ? " (fixture)" : "");
+        std::printf("  %-28s %6.1f %6.1f %7.1f   %7.0f %7.0f %7.0f %+8.1f\n", name.c_str(), rss0 / 1024.0,
+                    rss1 / 1024.0, rss2 / 1024.0, heap0, heap1, heap2, perCycle);
         // Flat: under 1 KB of heap a cycle, and the resident size within 1 MB.
-        if (growthKb * 1024 / n >= 1024 || rss2 - rss1 > 1024) flat = false;
+        if (perCycle >= 1024 || rss2 - rss1 > 1024) flat = false;
     }
     std::printf("  memory after the cycles: %s (target flat)\n", flat ? "flat, met" : "GROWS, MISSED");
     return flat ? 0 : 1;
