@@ -203,3 +203,39 @@ TEST_F(ShellTest, EndingATopicStopsItsTimersAndRebuildsTheMenu) {
 
 }  // namespace
 }  // namespace lx::testing
+
+namespace lx::testing {
+namespace {
+
+TEST_F(ShellTest, APanelLiesAboveEverythingScaledWithTheCoverOnTopAndTheBoardSlidesUp) {
+    writeProfile(R"({"nick":"ZOE","score":70,"best":20,"consent":1,"rated":0,"mute":0,"update2":1})");
+    startShell();
+    shell->setPanelFactory([](LeaderboardHost&, Shell::PanelScreen, std::int64_t) {
+        auto p = std::make_unique<Node>("leaderboardMain");
+        p->add<Shape>("bg").rect(0, 0, Stage::width, Stage::height, Colour::rgb(0));
+        return p;
+    });
+    d.tap("menu/btnSubmit");
+    Node* panel = shell->leader();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->scaleX, Shell::panelScale);
+    EXPECT_EQ(panel->y, 0) << "the submit screen is shown in place";
+    const auto& kids = shell->children();
+    EXPECT_EQ(kids.back()->name(), "kryt");
+    EXPECT_EQ(kids[kids.size() - 2].get(), panel);
+    shell->closeLeaderboard();
+
+    d.tap("menu/btnRes");
+    panel = shell->leader();
+    EXPECT_EQ(panel->y, Stage::height);
+    d.advance(100);
+    EXPECT_GT(panel->y, 0);
+    EXPECT_LT(panel->y, Stage::height);
+    d.advance(100);
+    EXPECT_EQ(panel->y, 0);
+    // Presses go through the cover to the panel.
+    EXPECT_EQ(d.stage().target({195, 333})->name(), "bg");
+}
+
+}  // namespace
+}  // namespace lx::testing
