@@ -21,19 +21,25 @@ std::array<ModeInfo, 3> sentenceModes(int sentences, int perSentence, int roundS
 std::vector<FrameSettings> makeTable() {
     std::vector<FrameSettings> t;
     t.reserve(8);  // references to entries are taken while the table grows
-    auto sentence = [&](std::string module, std::string title, std::string store, int id, std::uint32_t colour,
-                        int sentences, int perSentence, int roundSeconds, std::string task) -> FrameSettings& {
+    // A topic's identity; the family's defaults follow.
+    auto topic = [&](std::string module, std::string title, std::string store, int id, std::uint32_t colour,
+                     Family family, std::vector<int> boards, std::array<ModeInfo, 3> modes) -> FrameSettings& {
         FrameSettings s;
         s.module = std::move(module);
         s.title = std::move(title);
         s.storeName = std::move(store);
         s.gameID = id;
-        s.family = Family::SentenceGap;
+        s.family = family;
         s.colour = Colour::rgb(colour);
-        s.boardModes = {1, 3};
-        s.modes = sentenceModes(sentences, perSentence, roundSeconds, task);
+        s.boardModes = std::move(boards);
+        s.modes = std::move(modes);
         t.push_back(std::move(s));
         return t.back();
+    };
+    auto sentence = [&](std::string module, std::string title, std::string store, int id, std::uint32_t colour,
+                        int sentences, int perSentence, int roundSeconds, std::string task) -> FrameSettings& {
+        return topic(std::move(module), std::move(title), std::move(store), id, colour, Family::SentenceGap, {1, 3},
+                     sentenceModes(sentences, perSentence, roundSeconds, task));
     };
     sentence("articles", "ARTICLES", "articles", 293, 0xFF6B6B, 15, 45, 75,
              "Tap the article that fills the gap: A, AN, THE, or _ for no article.");
@@ -70,20 +76,12 @@ std::vector<FrameSettings> makeTable() {
     }
     auto wordForm = [&](std::string module, std::string title, std::string store, int id, std::uint32_t colour,
                         std::array<ModeInfo, 3> modes) -> FrameSettings& {
-        FrameSettings s;
-        s.module = std::move(module);
-        s.title = std::move(title);
-        s.storeName = std::move(store);
-        s.gameID = id;
-        s.family = Family::WordForm;
-        s.colour = Colour::rgb(colour);
-        s.boardModes = {1};
-        s.modes = std::move(modes);
+        FrameSettings& s = topic(std::move(module), std::move(title), std::move(store), id, colour, Family::WordForm,
+                                 {1}, std::move(modes));
         s.progressWhenMissing = true;
         s.bestInSaveGame = false;
         s.progressOnOver = true;
-        t.push_back(std::move(s));
-        return t.back();
+        return s;
     };
     {
         auto& s = wordForm("english_verbs", "ENGLISH VERBS", "verbss", 290, 0x4FC3F7,
