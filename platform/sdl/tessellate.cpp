@@ -103,6 +103,51 @@ void earClip(const std::vector<Point>& pts, float orientation, int base, std::ve
     if (idx.size() == 3) out.insert(out.end(), {base + idx[0], base + idx[1], base + idx[2]});
 }
 
+// A convex outline as a zig-zag strip swept along its longer side: from the outline's
+// first point along that axis, each triangle takes the next point of whichever of the two
+// chains (clockwise and anticlockwise) lags behind. The triangles are short and wide,
+// where a fan from one point gives long thin ones whose bounding boxes each cover most of
+// the shape (what a rasteriser that scans each triangle's box pays for).
+//
+// Two habits of SDL's software renderer shape the output: it leaves pixels out along an
+// edge shared by triangles of opposite windings, so every triangle keeps the outline's
+// winding; and it takes two triangles in a row that share a diagonal of an upright
+// rectangle as one filled rectangle, rounded differently from its triangles (a missing
+// row of pixels inside a shape), so the strip's triangles are handed out every other one
+// first and then the rest: neighbours in the list then share one point at most.
+void stripConvex(const std::vector<Point>& pts, int base, std::vector<int>& out) {
+    int n = static_cast<int>(pts.size());
+    float x0 = pts[0].x, x1 = x0, y0 = pts[0].y, y1 = y0;
+    for (const Point& p : pts) {
+        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    bool alongX = x1 - x0 >= y1 - y0;
+    auto along = [&](int i) { return alongX ? pts[i].x : pts[i].y; };
+    int first = 0;
+    for (int i = 1; i < n; ++i)
+        if (along(i) < along(first)) first = i;
+    auto next = [n](int i) { return (i + 1) % n; };
+    auto prev = [n](int i) { return (i + n - 1) % n; };
+
+    std::vector<int> strip;
+    strip.reserve(3 * static_cast<std::size_t>(n - 2));
+    int front = next(first), back = prev(first);
+    strip.insert(strip.end(), {first, front, back});
+    for (int t = 1; t < n - 2; ++t) {
+        int nf = next(front), nb = prev(back);
+        if (along(nf) <= along(nb)) {
+            strip.insert(strip.end(), {front, nf, back});
+            front = nf;
+        } else {
+            strip.insert(strip.end(), {nb, back, front});
+            back = nb;
+        }
+    }
+    for (std::size_t parity : {0u, 1u})
+        for (std::size_t t = parity; 3 * t < strip.size(); t += 2)
+            for (std::size_t k = 0; k < 3; ++k) out.push_back(base + strip[3 * t + k]);
+}
+
 }  // namespace
 
 std::vector<Point> roundRectOutline(float x, float y, float w, float h, float radius, float unitPixels) {
@@ -145,9 +190,7 @@ void fillPolygon(Mesh& mesh, const std::vector<Point>& outline, Colour c, const 
 
     // Triangles over the outline's own points, so the cut is decided on the true shape.
     if (isConvex(pts, orientation)) {
-        for (std::size_t i = 1; i + 1 < n; ++i)
-            mesh.indices.insert(mesh.indices.end(),
-                                {base, base + static_cast<int>(i), base + static_cast<int>(i + 1)});
+        stripConvex(pts, base, mesh.indices);
     } else {
         earClip(pts, orientation, base, mesh.indices);
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -70,6 +71,36 @@ TEST(Tessellate, FilledAreaMatchesTheShapeWithAndWithoutSoftEdges) {
             // The soft ring adds about half a pixel's worth along the outline at most.
             EXPECT_NEAR(coverage(m), c.area, c.area * c.tolerance + (fringe ? 1.5f : 0.f));
         }
+    }
+}
+
+// The area of every triangle's bounding box, summed: what a rasteriser that scans each
+// triangle's box pays for.
+float boxArea(const Mesh& m) {
+    float sum = 0;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        Point a = m.vertices[m.indices[i]].p, b = m.vertices[m.indices[i + 1]].p,
+              c = m.vertices[m.indices[i + 2]].p;
+        sum += (std::max({a.x, b.x, c.x}) - std::min({a.x, b.x, c.x})) *
+               (std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y}));
+    }
+    return sum;
+}
+
+TEST(Tessellate, ConvexFillsAreCutIntoShortTrianglesNotSlivers) {
+    const float pi = std::numbers::pi_v<float>;
+    const AreaCase cases[] = {
+        {"large circle", prim(Shape::Kind::Circle, {{200, 200}, {170, 0}}), pi * 170 * 170, 0},
+        {"wide round rect", prim(Shape::Kind::RoundRect, {{0, 0}, {360, 120}}, 24), 360 * 120, 0},
+        {"hexagon", prim(Shape::Kind::Polygon, {{50, 0}, {100, 25}, {100, 75}, {50, 100}, {0, 75}, {0, 25}}),
+         7500, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mesh m;
+        tessellate(m, c.prim, TessellateOptions{1, false});
+        // A fan from one outline point scans many times the shape's area.
+        EXPECT_LT(boxArea(m), 2.5f * c.area);
     }
 }
 
