@@ -209,6 +209,9 @@ void SdlPlatform::Impl::draw() {
     if (!presented) {
         presented = true;
         trace("first-present");
+        // Only now, and on a thread of its own: without an audio device, opening one keeps
+        // SDL waiting for its device watcher, and the intro plays no sound.
+        sound.start();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -97,11 +98,11 @@ struct SdlSound::State {
     }
 };
 
-SdlSound::SdlSound() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+std::shared_ptr<SdlSound::State> SdlSound::openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     if (Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+        return nullptr;
     }
     auto state = std::make_shared<State>();
     int freq = 0, channels = 0;
@@ -116,13 +117,32 @@ SdlSound::SdlSound() {
         SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
         if (Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr) state->chunks.emplace(std::string(name), c);
     }
-    state_ = std::move(state);
+    return state;
 }
 
-SdlSound::~SdlSound() = default;
+SdlSound::~SdlSound() {
+    awaitDevice();  // a start under way finishes, so that its device is closed with the rest
+}
+
+void SdlSound::start() {
+    if (started_) return;
+    started_ = true;
+    starting_ = std::async(std::launch::async, &SdlSound::openDevice);
+}
+
+bool SdlSound::hasDevice() {
+    if (starting_.valid() && starting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        state_ = starting_.get();
+    return state_ != nullptr;
+}
+
+bool SdlSound::awaitDevice() {
+    if (starting_.valid()) starting_.wait();
+    return hasDevice();
+}
 
 Handle SdlSound::play(std::string_view effect, double volume, int furtherPlays, int startMs) {
-    if (!state_) return {};
+    if (!hasDevice()) return {};
     auto it = state_->chunks.find(effect);
     if (it == state_->chunks.end()) return {};
     Mix_Chunk* chunk = it->second;

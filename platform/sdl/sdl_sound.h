@@ -3,6 +3,7 @@
 
 #include <SDL_mixer.h>
 
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,8 +15,10 @@ namespace lx::sdl {
 
 class SdlSound : public Sound {
 public:
-    // Opens the audio device and makes every effect; with no device, stays silent.
-    SdlSound();
+    // Silent until start(): opening the device can take long (without a device SDL waits
+    // for its device watcher), so the window's first frame does not wait for it.
+    SdlSound() = default;
+    // Waits for a start still under way.
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
@@ -25,11 +28,22 @@ public:
     double globalVolume() const override { return global_; }
     void stopAll() override;
 
-    bool hasDevice() const { return state_ != nullptr; }
+    // Opens the audio device and makes every effect on a thread of its own; calls after
+    // the first do nothing. Until it is done every play is silent (and not kept for later).
+    void start();
+    // Whether the device is open and the effects are made; takes them over once the start
+    // has finished.
+    bool hasDevice();
+    // Waits until the start has finished, then hasDevice(); false if start() was never called.
+    bool awaitDevice();
 
 private:
     struct State;
+    // The device with every effect loaded; null when there is no device. Any thread.
+    static std::shared_ptr<State> openDevice();
     std::shared_ptr<State> state_;  // null when silent; handles watch it weakly
+    std::future<std::shared_ptr<State>> starting_;
+    bool started_ = false;
     double global_ = 1;
 };
 
