@@ -1,7 +1,6 @@
 #include "platform/sdl/fonts.h"
 
 #include <fstream>
-#include <iterator>
 
 namespace lx::sdl {
 namespace {
@@ -11,6 +10,17 @@ const char* const fileNames[2] = {"Roboto-Bold.ttf", "Roboto-Black.ttf"};
 
 int indexOf(Font f) {
     return f == Font::Black ? 1 : 0;
+}
+
+// The whole file in one read; false if it cannot be read or is empty.
+bool readWhole(const std::filesystem::path& path, std::vector<unsigned char>& out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out.data()), size));
 }
 
 }  // namespace
@@ -27,9 +37,7 @@ std::unique_ptr<FontSet> FontSet::load(const std::filesystem::path& folder, std:
         return nullptr;
     }
     for (int i = 0; i < 2; ++i) {
-        std::ifstream in(folder / fileNames[i], std::ios::binary);
-        if (in) set->data_[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (set->data_[i].empty()) {
+        if (!readWhole(folder / fileNames[i], set->data_[i])) {
             if (error) *error = "cannot read the font " + (folder / fileNames[i]).string();
             return nullptr;
         }
