@@ -66,5 +66,21 @@ TEST_F(PlatformTest, BackKeyLeavesUnlessSuppressed) {
     EXPECT_LT(s.app.millisSinceStart(), 2000);
 }
 
+TEST_F(PlatformTest, SoundStartsOnceTheFirstFrameIsShown) {
+    Services& s = platform->services();
+    EXPECT_FALSE(s.sound.play("clickSound").active());  // nothing shown yet: silent
+    s.sound.setGlobalVolume(0.5);
+    Handle heard;
+    Handle poll = s.scheduler.every(10, [&] {
+        heard = s.sound.play("clickSound");
+        if (heard.active()) s.app.exit();
+    });
+    Handle guard = s.scheduler.after(3000, [&] { s.app.exit(); });
+    EXPECT_EQ(platform->run(), 0);
+    EXPECT_TRUE(heard.active()) << "no sound after the first frame";
+    EXPECT_DOUBLE_EQ(s.sound.globalVolume(), 0.5);
+    heard.cancel();
+}
+
 }  // namespace
 }  // namespace lx::sdl
