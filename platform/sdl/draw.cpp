@@ -30,7 +30,72 @@ std::string cacheKey(const std::string& text, Font font, int pixelSize, Colour c
     return key;
 }
 
+// FNV-1a over the bytes of plain values.
+class Hasher {
+public:
+    template <class T>
+    void add(const T& value) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) h_ = (h_ ^ bytes[i]) * 1099511628211ull;
+    }
+    std::uint64_t value() const { return h_; }
+
+private:
+    std::uint64_t h_ = 14695981039346656037ull;
+};
+
+bool samePrims(const std::vector<Shape::Prim>& x, const std::vector<Shape::Prim>& y) {
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const Shape::Prim &p = x[i], &q = y[i];
+        if (p.kind != q.kind || p.colour != q.colour || p.colour2 != q.colour2 || p.radius != q.radius ||
+            p.thickness != q.thickness || p.points.size() != q.points.size())
+            return false;
+        for (std::size_t k = 0; k < p.points.size(); ++k)
+            if (p.points[k].x != q.points[k].x || p.points[k].y != q.points[k].y) return false;
+    }
+    return true;
+}
+
+bool samePlacement(const ShapePictures::Placement& p, const ShapePictures::Placement& q) {
+    return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.fx == q.fx && p.fy == q.fy &&
+           p.alpha == q.alpha && p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+}
+
+// Pixels drawn with "blend" onto clear pixels hold their colour times their coverage; a
+// texture is drawn as colour and coverage apart. Divides the coverage out again, and tells
+// whether every pixel is fully covered.
+bool unpremultiply(SDL_Surface* s) {
+    bool opaque = true;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            Uint32 p = row[x];
+            Uint32 a = p >> 24;
+            if (a == 255) continue;
+            opaque = false;
+            if (a == 0) continue;
+            auto channel = [&](int shift) {
+                Uint32 v = (((p >> shift) & 0xFF) * 255 + a / 2) / a;
+                return std::min<Uint32>(v, 255) << shift;
+            };
+            row[x] = (a << 24) | channel(16) | channel(8) | channel(0);
+        }
+    }
+    return opaque;
+}
+
 }  // namespace
+
+void appendMesh(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, const Mesh& mesh,
+                const Affine& transform, float alpha) {
+    int base = static_cast<int>(vertices.size());
+    for (const MeshVertex& v : mesh.vertices) {
+        Point p = transform.apply(v.p);
+        vertices.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, toSdl(v.c, alpha), SDL_FPoint{0, 0}});
+    }
+    for (int i : mesh.indices) indices.push_back(base + i);
+}
 
 float unitScale(const Affine& t) {
     return std::sqrt(std::abs(t.a * t.d - t.b * t.c));
@@ -90,13 +155,144 @@ const TextCache::Entry* TextCache::get(const std::string& utf8, Font font, int p
     return &items_.front().entry;
 }
 
+// ---- ShapePictures
+
+ShapePictures::ShapePictures(SDL_Renderer* renderer, std::size_t maxPixels)
+    : renderer_(renderer), maxPixels_(maxPixels) {}
+
+ShapePictures::~ShapePictures() {
+    clear();
+}
+
+void ShapePictures::clear() {
+    while (!items_.empty()) erase(std::prev(items_.end()));
+}
+
+void ShapePictures::erase(std::list<Item>::iterator it) {
+    pixels_ -= static_cast<std::size_t>(it->picture.w) * static_cast<std::size_t>(it->picture.h);
+    if (it->picture.texture) SDL_DestroyTexture(it->picture.texture);
+    index_.erase(it->hash);
+    items_.erase(it);
+}
+
+bool ShapePictures::makeRoom(std::size_t pixels) {
+    while (pixels_ + pixels > maxPixels_) {
+        // The list runs from the most recently used: once its end was used in this frame,
+        // so was everything else.
+        if (items_.empty() || items_.back().lastFrame == frame_) return false;
+        erase(std::prev(items_.end()));
+    }
+    return true;
+}
+
+std::uint64_t ShapePictures::hashOf(const std::vector<Shape::Prim>& prims, const Placement& placement) {
+    Hasher h;
+    for (const Shape::Prim& p : prims) {
+        h.add(p.kind);
+        h.add(p.colour);
+        h.add(p.colour2);
+        h.add(p.radius);
+        h.add(p.thickness);
+        h.add(p.points.size());
+        for (const Point& q : p.points) h.add(q);
+    }
+    const Placement& l = placement;
+    for (float v : {l.a, l.b, l.c, l.d, l.fx, l.fy, l.alpha}) h.add(v);
+    for (int v : {l.x, l.y, l.w, l.h}) h.add(v);
+    return h.value();
+}
+
+const ShapePictures::Picture* ShapePictures::get(const std::vector<Shape::Prim>& prims,
+                                                 const Placement& placement, Point origin, std::uint64_t hash) {
+    if (auto it = index_.find(hash); it != index_.end()) {
+        auto item = it->second;
+        if (samePlacement(item->placement, placement) && samePrims(item->prims, prims)) {
+            items_.splice(items_.begin(), items_, item);
+            item->lastFrame = frame_;
+            return &item->picture;
+        }
+        erase(item);  // another picture with the same hash
+    }
+    if (placement.w <= 0 || placement.h <= 0) return nullptr;
+    std::size_t area = static_cast<std::size_t>(placement.w) * static_cast<std::size_t>(placement.h);
+    if (area > maxPixels_ || !makeRoom(area)) return nullptr;
+    Picture picture;
+    if (!rasterise(prims, placement, origin, picture)) return nullptr;
+    items_.push_front(Item{prims, placement, hash, picture, frame_});
+    index_[hash] = items_.begin();
+    pixels_ += area;
+    ++made_;
+    return &items_.front().picture;
+}
+
+bool ShapePictures::rasterise(const std::vector<Shape::Prim>& prims, const Placement& l, Point origin,
+                              Picture& out) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, l.w, l.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return false;
+    SDL_FillRect(surface, nullptr, 0);
+    // The same rasteriser as the software renderer's own drawing, on clear pixels.
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    if (!r) {
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    // The vertices exactly where drawing the shape directly puts them, then moved by whole
+    // pixels (which is exact): the rasteriser cuts them into the same pixels.
+    Affine toTarget{l.a, l.b, l.c, l.d, origin.x + l.fx, origin.y + l.fy};
+    float shiftX = origin.x + static_cast<float>(l.x), shiftY = origin.y + static_cast<float>(l.y);
+    TessellateOptions options{unitScale(toTarget), true};
+    vertices_.clear();
+    indices_.clear();
+    for (const Shape::Prim& prim : prims) {
+        mesh_.clear();
+        tessellate(mesh_, prim, options);
+        appendMesh(vertices_, indices_, mesh_, toTarget, l.alpha);
+    }
+    for (SDL_Vertex& v : vertices_) {
+        v.position.x -= shiftX;
+        v.position.y -= shiftY;
+    }
+    if (!indices_.empty())
+        SDL_RenderGeometry(r, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                           static_cast<int>(indices_.size()));
+    SDL_RenderFlush(r);
+    SDL_DestroyRenderer(r);
+    out.opaque = unpremultiply(surface);
+    out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (!out.texture) return false;
+    out.x = l.x;
+    out.y = l.y;
+    out.w = l.w;
+    out.h = l.h;
+    return true;
+}
+
 // ---- TreeDrawer
 
+namespace {
+
+std::size_t shapePixelsFor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return 0;
+    return (info.flags & SDL_RENDERER_SOFTWARE) ? TreeDrawer::defaultShapePixels : 0;
+}
+
+}  // namespace
+
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts)
-    : renderer_(renderer), text_(renderer, fonts) {}
+    : TreeDrawer(renderer, fonts, shapePixelsFor(renderer)) {}
+
+TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts, std::size_t shapePixels)
+    : renderer_(renderer), text_(renderer, fonts), pictures_(renderer, shapePixels) {}
 
 void TreeDrawer::draw(const Node& root, const Affine& toPixels, const Node* pressed) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    pictures_.newFrame();
+    std::swap(lastKeys_, keys_);
+    keys_.clear();
+    if (SDL_GetRendererOutputSize(renderer_, &targetW_, &targetH_) != 0) targetW_ = targetH_ = 0;
     drawNode(root, toPixels, 1, pressed);
     flush();
 }
@@ -118,25 +314,83 @@ void TreeDrawer::drawNode(const Node& n, const Affine& parentWorld, float parent
     if (scale <= 0) return;
 
     if (auto* shape = dynamic_cast<const Shape*>(&n)) {
-        TessellateOptions options{scale, true};
-        for (const auto& prim : shape->prims()) {
-            mesh_.clear();
-            tessellate(mesh_, prim, options);
-            addMesh(mesh_, world, alpha);
-        }
+        drawShape(*shape, world, alpha);
     } else if (auto* text = dynamic_cast<const TextField*>(&n)) {
         drawText(*text, world, alpha);
     }
     for (const auto& child : n.children()) drawNode(*child, world, alpha, pressed);
 }
 
-void TreeDrawer::addMesh(const Mesh& mesh, const Affine& world, float alpha) {
-    int base = static_cast<int>(vertices_.size());
-    for (const MeshVertex& v : mesh.vertices) {
-        Point p = world.apply(v.p);
-        vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, toSdl(v.c, alpha), SDL_FPoint{0, 0}});
+void TreeDrawer::drawShape(const Shape& s, const Affine& world, float alpha) {
+    if (s.prims().empty() || (pictures_.maxPixels() > 0 && drawShapePicture(s, world, alpha))) return;
+    TessellateOptions options{unitScale(world), true};
+    for (const auto& prim : s.prims()) {
+        mesh_.clear();
+        tessellate(mesh_, prim, options);
+        appendMesh(vertices_, indices_, mesh_, world, alpha);
     }
-    for (int i : mesh.indices) indices_.push_back(base + i);
+}
+
+// False when the shape is to be drawn directly.
+bool TreeDrawer::drawShapePicture(const Shape& s, const Affine& world, float alpha) {
+    const auto& prims = s.prims();
+    float ox = std::floor(world.tx), oy = std::floor(world.ty);
+    if (!std::isfinite(ox) || !std::isfinite(oy) || std::abs(ox) > 1e6f || std::abs(oy) > 1e6f) return false;
+    ShapePictures::Placement l;
+    l.a = world.a, l.b = world.b, l.c = world.c, l.d = world.d;
+    l.fx = world.tx - ox, l.fy = world.ty - oy;
+    // Several primitives faded together show each other through: that is baked in. One
+    // alone fades the same either way, and its picture serves at every opacity.
+    float fade = alpha;
+    if (prims.size() > 1 && alpha < 1) {
+        l.alpha = alpha;
+        fade = 1;
+    }
+
+    // The pixels the shape can touch: its bounds, widened by the longest mitre of its lines
+    // and the soft edge, in pixels from its origin's pixel, within the target.
+    Rect b = s.contentBounds();
+    float widen = 0;
+    for (const auto& p : prims)
+        if (p.kind == Shape::Kind::Polyline) widen = std::max(widen, p.thickness);
+    Affine toPicture{l.a, l.b, l.c, l.d, l.fx, l.fy};
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool firstCorner = true;
+    for (Point corner : {Point{b.x - widen, b.y - widen}, Point{b.x + b.w + widen, b.y - widen},
+                         Point{b.x - widen, b.y + b.h + widen}, Point{b.x + b.w + widen, b.y + b.h + widen}}) {
+        Point q = toPicture.apply(corner);
+        if (firstCorner) {
+            x0 = x1 = q.x, y0 = y1 = q.y;
+            firstCorner = false;
+        }
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    constexpr float edge = 3;  // pixels: the soft edge and its mitres
+    x0 = std::max(std::floor(x0 - edge), -ox);
+    y0 = std::max(std::floor(y0 - edge), -oy);
+    x1 = std::min(std::ceil(x1 + edge), static_cast<float>(targetW_) - ox);
+    y1 = std::min(std::ceil(y1 + edge), static_cast<float>(targetH_) - oy);
+    if (!(x1 > x0 && y1 > y0)) return true;  // nothing of it on the target
+    if ((x1 - x0) * (y1 - y0) > static_cast<float>(pictures_.maxPixels())) return false;
+    l.x = static_cast<int>(x0), l.y = static_cast<int>(y0);
+    l.w = static_cast<int>(x1 - x0), l.h = static_cast<int>(y1 - y0);
+
+    std::uint64_t hash = ShapePictures::hashOf(prims, l);
+    auto last = lastKeys_.find(&s);
+    bool changing = last != lastKeys_.end() && last->second != hash;
+    keys_[&s] = hash;
+    if (changing) return false;  // a picture made now would serve for one frame only
+    const ShapePictures::Picture* picture = pictures_.get(prims, l, {ox, oy}, hash);
+    if (!picture) return false;
+
+    flush();  // what was drawn so far lies beneath
+    Uint8 a = static_cast<Uint8>(std::lround(std::clamp(fade, 0.f, 1.f) * 255));
+    SDL_SetTextureAlphaMod(picture->texture, a);
+    SDL_SetTextureBlendMode(picture->texture,
+                            picture->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_Rect dst{static_cast<int>(ox) + picture->x, static_cast<int>(oy) + picture->y, picture->w, picture->h};
+    SDL_RenderCopy(renderer_, picture->texture, nullptr, &dst);
+    return true;
 }
 
 void TreeDrawer::flush() {

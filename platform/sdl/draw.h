@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <list>
 #include <string>
@@ -51,27 +52,110 @@ private:
     std::unordered_map<std::string, std::list<Item>::iterator> index_;
 };
 
+// Pictures of shapes as the renderer rasterises them, kept as textures, so a shape that
+// stays the same from frame to frame costs one copy instead of its triangles. A picture is
+// keyed by what decides its pixels: the shape's primitives, the linear part of its
+// transform to pixels, where its origin falls within a pixel, the opacity baked into it
+// and the part of the target it covers. Bounded in pixels; the least recently used go
+// first, but never one drawn in the current frame (a shape that does not fit then is drawn
+// directly, so a full cache does not thrash).
+class ShapePictures {
+public:
+    struct Picture {
+        SDL_Texture* texture = nullptr;
+        int x = 0, y = 0, w = 0, h = 0;  // pixels, from the pixel the shape's origin falls in
+        bool opaque = false;             // every pixel fully covered: copied without blending
+    };
+    // What besides the primitives decides a picture's pixels.
+    struct Placement {
+        float a = 1, b = 0, c = 0, d = 1;  // the transform's linear part, local units to pixels
+        float fx = 0, fy = 0;              // where the origin falls within its pixel
+        float alpha = 1;                   // opacity baked into the picture
+        int x = 0, y = 0, w = 0, h = 0;    // as in Picture
+    };
+
+    ShapePictures(SDL_Renderer* renderer, std::size_t maxPixels);
+    ~ShapePictures();
+    ShapePictures(const ShapePictures&) = delete;
+    ShapePictures& operator=(const ShapePictures&) = delete;
+
+    // Marks the start of a frame: pictures used from here on are not evicted until the next.
+    void newFrame() { ++frame_; }
+    // The picture of `prims` at `placement` (`hash`: of both, see hashOf), made if missing
+    // and there is room; null when there is none (too large, no room, the renderer failed).
+    // `origin`: the whole pixel the shape's origin falls in now, where a new picture is cut.
+    const Picture* get(const std::vector<Shape::Prim>& prims, const Placement& placement, Point origin,
+                       std::uint64_t hash);
+    static std::uint64_t hashOf(const std::vector<Shape::Prim>& prims, const Placement& placement);
+
+    std::size_t size() const { return items_.size(); }
+    std::size_t pixels() const { return pixels_; }
+    std::size_t maxPixels() const { return maxPixels_; }
+    std::size_t made() const { return made_; }  // pictures rasterised so far
+    void clear();
+
+private:
+    struct Item {
+        std::vector<Shape::Prim> prims;
+        Placement placement;
+        std::uint64_t hash;
+        Picture picture;
+        std::uint64_t lastFrame;
+    };
+    bool makeRoom(std::size_t pixels);
+    void erase(std::list<Item>::iterator it);
+    bool rasterise(const std::vector<Shape::Prim>& prims, const Placement& placement, Point origin,
+                   Picture& out);
+
+    SDL_Renderer* renderer_;
+    std::size_t maxPixels_;
+    std::size_t pixels_ = 0;
+    std::size_t made_ = 0;
+    std::uint64_t frame_ = 0;
+    std::list<Item> items_;  // most recently used first
+    std::unordered_map<std::uint64_t, std::list<Item>::iterator> index_;
+    Mesh mesh_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
 class TreeDrawer {
 public:
+    // With the software renderer, shapes are drawn through ShapePictures with a budget of
+    // `defaultShapePixels`; other renderers draw their triangles fast enough directly.
+    static constexpr std::size_t defaultShapePixels = std::size_t{640} << 10;  // 2.5 MB
     TreeDrawer(SDL_Renderer* renderer, FontSet& fonts);
+    // `shapePixels` 0: every shape drawn directly.
+    TreeDrawer(SDL_Renderer* renderer, FontSet& fonts, std::size_t shapePixels);
 
     // Draws `root` and its shown descendants; `toPixels` maps the root's parent units to the
     // renderer's pixels. `pressed` (if any) is drawn at 95 % of its size about its centre.
     void draw(const Node& root, const Affine& toPixels, const Node* pressed = nullptr);
     TextCache& textCache() { return text_; }
+    ShapePictures& shapePictures() { return pictures_; }
 
 private:
     void drawNode(const Node& n, const Affine& parentWorld, float parentAlpha, const Node* pressed);
-    void addMesh(const Mesh& mesh, const Affine& world, float alpha);
+    void drawShape(const Shape& s, const Affine& world, float alpha);
+    bool drawShapePicture(const Shape& s, const Affine& world, float alpha);
     void drawText(const TextField& t, const Affine& world, float alpha);
     void flush();
 
     SDL_Renderer* renderer_;
     TextCache text_;
+    ShapePictures pictures_;
+    // Each shape's picture key (hash) in the last frame and in this one: a shape whose key
+    // changed since the last frame is moving or changing, and is drawn directly.
+    std::unordered_map<const Shape*, std::uint64_t> lastKeys_, keys_;
+    int targetW_ = 0, targetH_ = 0;  // the renderer's output, in pixels
     Mesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
+
+// Appends the mesh's triangles, transformed by `transform` and faded by `alpha`.
+void appendMesh(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, const Mesh& mesh,
+                const Affine& transform, float alpha);
 
 // Pixels per unit of a transform (the square root of its area scale).
 float unitScale(const Affine& t);

@@ -1,6 +1,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 #include "platform/sdl/draw.h"
 #include "platform/testing/temp_folder.h"
 #include "sdl_fixture.h"
@@ -121,6 +125,249 @@ TEST(Offscreen, TextIsDrawnInItsColour) {
     EXPECT_GT(lit, 500);
     expectColour(pic.at(20 + static_cast<int>(text.textWidth()) + 5, 40), Colour::rgb(0), 2,
                  "right of the text");
+}
+
+// ---- Shapes drawn through their kept pictures
+
+// One software target and a drawer on it, drawing frames at the window's starting size.
+struct Canvas {
+    static constexpr int w = 450, h = 770;
+    SurfaceRenderer target{w, h};
+    TreeDrawer drawer;
+    Canvas(FontSet& fonts, std::size_t shapePixels) : drawer(target.renderer, fonts, shapePixels) {}
+    void frame(const Node& root) {
+        SDL_SetRenderDrawColor(target.renderer, 20, 30, 60, 255);
+        SDL_RenderClear(target.renderer);
+        float s = 450.f / 390;
+        drawer.draw(root, Affine{s, 0, 0, s, 0, 0});
+        SDL_RenderFlush(target.renderer);
+    }
+    Colour at(int x, int y) const {
+        Uint32 p = static_cast<const Uint32*>(target.surface->pixels)[y * (target.surface->pitch / 4) + x];
+        Colour c;
+        SDL_GetRGBA(p, target.surface->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+};
+
+// The largest difference in any channel between two canvases, and where it is.
+struct Difference {
+    int most = 0, x = -1, y = -1;
+};
+Difference compare(const Canvas& p, const Canvas& q) {
+    Difference d;
+    for (int y = 0; y < Canvas::h; ++y)
+        for (int x = 0; x < Canvas::w; ++x) {
+            Colour a = p.at(x, y), b = q.at(x, y);
+            int m = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            if (m > d.most) d = {m, x, y};
+        }
+    return d;
+}
+
+constexpr std::size_t plenty = std::size_t{4} << 20;
+
+// The menu's background (a full-screen gradient and soft circles running off the edge)
+// and a card with its shadow, at a place that falls between pixels.
+void addScenery(Node& root) {
+    auto& bg = root.add<Shape>("background");
+    bg.gradientRect(0, 0, 390, 667, Colour::rgb(0x1B2A4E), Colour::rgb(0x27406F));
+    bg.circle(340, 90, 120, Colour::rgb(0xFFFFFF, 8));
+    bg.circle(40, 560, 150, Colour::rgb(0xFFFFFF, 6));
+    auto& card = root.add<Shape>("card");
+    card.roundRect(0, 4, 170, 90, 14, Colour::rgb(0x000000, 60));
+    card.roundRect(0, 0, 170, 90, 14, Colour::rgb(0x2E4A7D));
+    card.x = 20.37f;
+    card.y = 120.61f;
+}
+
+TEST(ShapePictures, ShapesLookAsWhenDrawnDirectly) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    struct Case {
+        const char* what;
+        std::function<void(Node&)> build;
+    };
+    const Case cases[] = {
+        {"background and card", [](Node& root) { addScenery(root); }},
+        {"overlapping parts faded together",
+         [](Node& root) {
+             addScenery(root);
+             auto& s = root.add<Shape>("pair");
+             s.circle(0, 0, 30, Colour::rgb(0xFF6B6B));
+             s.circle(25, 0, 30, Colour::rgb(0x1FB5A8));
+             s.x = 200.5f;
+             s.y = 300.25f;
+             s.alpha = 0.5f;
+         }},
+        {"one part faded",
+         [](Node& root) {
+             addScenery(root);
+             auto& s = root.add<Shape>("pill");
+             s.roundRect(0, 0, 120, 36, 18, Colour::rgb(0xFFB627, 200));
+             s.x = 150.2f;
+             s.y = 400.7f;
+             s.alpha = 0.35f;
+         }},
+        {"turned, stretched and stroked",
+         [](Node& root) {
+             addScenery(root);
+             auto& star = root.add<Shape>("star");
+             star.polygon({{0, -30}, {9, -9}, {30, -9}, {13, 5}, {19, 27}, {0, 14}, {-19, 27}, {-13, 5},
+                           {-30, -9}, {-9, -9}},
+                          Colour::rgb(0xFFB627));
+             star.x = 100.3f;
+             star.y = 500.8f;
+             star.rotation = 17;
+             auto& tick = root.add<Shape>("tick");
+             tick.polyline({{0, 10}, {8, 18}, {26, 0}}, 5, Colour::rgb(0x3DDC84));
+             tick.x = 280.6f;
+             tick.y = 520.1f;
+             tick.scaleX = 1.7f;
+             tick.scaleY = 0.8f;
+         }},
+        {"a parent's place and fade",
+         [](Node& root) {
+             addScenery(root);
+             auto& group = root.add<Node>("group");
+             group.x = 33.3f;
+             group.y = 250.9f;
+             group.alpha = 0.6f;
+             auto& s = group.add<Shape>("icon");
+             s.rect(0, 0, 40, 40, Colour::rgb(0xFFFFFF));
+             s.x = 0.45f;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node root("stage");
+        c.build(root);
+        Canvas direct(*fonts, 0), kept(*fonts, plenty);
+        direct.frame(root);
+        for (int frame = 0; frame < 2; ++frame) {  // making the pictures, then using them
+            kept.frame(root);
+            Difference d = compare(direct, kept);
+            EXPECT_LE(d.most, 2) << "frame " << frame << " at " << d.x << "," << d.y;
+        }
+        EXPECT_GT(kept.drawer.shapePictures().size(), 0u);
+        EXPECT_EQ(direct.drawer.shapePictures().size(), 0u);
+    }
+}
+
+TEST(ShapePictures, AStillShapeIsCutOnceAndAChangedOneShowsItsNewLook) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    Node root("stage");
+    addScenery(root);
+    auto& badge = root.add<Shape>("badge");
+    badge.rect(0, 0, 50, 50, Colour::rgb(0xFF0000));
+    badge.x = 200;
+    badge.y = 200;
+    Canvas kept(*fonts, plenty);
+    for (int i = 0; i < 3; ++i) kept.frame(root);
+    std::size_t made = kept.drawer.shapePictures().made();
+    EXPECT_EQ(made, 3u);  // background, card, badge
+    expectColour(kept.at(260, 260), Colour::rgb(0xFF0000), 0, "the badge");
+
+    badge.clear();  // rebuilt the same: the kept picture still serves
+    badge.rect(0, 0, 50, 50, Colour::rgb(0xFF0000));
+    kept.frame(root);
+    EXPECT_EQ(kept.drawer.shapePictures().made(), made);
+
+    badge.clear();
+    badge.rect(0, 0, 50, 50, Colour::rgb(0x00FF00));
+    kept.frame(root);
+    expectColour(kept.at(260, 260), Colour::rgb(0x00FF00), 0, "the badge's new colour");
+
+    // Another shape in the place of a destroyed one (perhaps at the same address).
+    root.removeChild(badge);
+    auto& other = root.add<Shape>("other");
+    other.rect(0, 0, 50, 50, Colour::rgb(0x0000FF));
+    other.x = 200;
+    other.y = 200;
+    kept.frame(root);
+    expectColour(kept.at(260, 260), Colour::rgb(0x0000FF), 0, "the new shape");
+}
+
+TEST(ShapePictures, AMovingShapeIsDrawnDirectlyAfterItsFirstFrame) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    Node root("stage");
+    addScenery(root);
+    auto& card = *root.findAs<Shape>("card");
+    Canvas kept(*fonts, plenty), direct(*fonts, 0);
+    kept.frame(root);
+    std::size_t made = kept.drawer.shapePictures().made();
+    for (int i = 0; i < 10; ++i) {
+        card.x += 3.3f;
+        card.alpha = 1 - 0.05f * static_cast<float>(i);
+        kept.frame(root);
+    }
+    EXPECT_EQ(kept.drawer.shapePictures().made(), made);
+    direct.frame(root);
+    Difference d = compare(direct, kept);
+    EXPECT_LE(d.most, 2) << "at " << d.x << "," << d.y;
+}
+
+TEST(ShapePictures, StayWithinTheirBudgetAndWhatDoesNotFitIsDrawnDirectly) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    Node root("stage");
+    for (int i = 0; i < 4; ++i) {
+        auto& s = root.add<Shape>("tile" + std::to_string(i));
+        s.roundRect(0, 0, 150, 150, 20, Colour::rgb(0x2E4A7D + 0x100000 * static_cast<std::uint32_t>(i)));
+        s.x = 20 + 180 * static_cast<float>(i % 2);
+        s.y = 20 + 180 * static_cast<float>(i / 2);
+    }
+    // Room for two tiles' pictures (about 180 x 180 pixels each), not for four.
+    const std::size_t budget = 2 * 190 * 190;
+    Canvas kept(*fonts, budget), direct(*fonts, 0);
+    direct.frame(root);
+    kept.frame(root);
+    std::size_t made = kept.drawer.shapePictures().made();
+    EXPECT_GE(made, 1u);
+    EXPECT_LT(made, 4u);
+    for (int i = 0; i < 3; ++i) {
+        kept.frame(root);
+        EXPECT_LE(kept.drawer.shapePictures().pixels(), budget);
+        Difference d = compare(direct, kept);
+        EXPECT_LE(d.most, 2) << "at " << d.x << "," << d.y;
+    }
+    // The pictures of every frame stay: none is made again each frame.
+    EXPECT_EQ(kept.drawer.shapePictures().made(), made);
+
+    // A screen of other shapes takes the place of pictures no longer drawn.
+    Node other("stage");
+    auto& big = other.add<Shape>("panel");
+    big.rect(0, 0, 150, 150, Colour::rgb(0x3DDC84));
+    kept.frame(other);
+    EXPECT_EQ(kept.drawer.shapePictures().made(), made + 1);
+    EXPECT_LE(kept.drawer.shapePictures().pixels(), budget);
+    expectColour(kept.at(100, 100), Colour::rgb(0x3DDC84), 0, "the new screen");
+}
+
+TEST(ShapePictures, TallRoundRectIsFilledWithoutGaps) {
+    // Two triangles in a row that make an upright rectangle are filled by the software
+    // renderer as one rectangle, rounded differently from its triangles.
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    Node root("stage");
+    auto& key = root.add<Shape>("key");
+    key.roundRect(0, 0, 30.3f, 41.7f, 6, Colour::rgb(0xFFFFFF));
+    key.x = 100.4f;
+    key.y = 100.6f;
+    for (std::size_t budget : {std::size_t{0}, plenty}) {
+        SCOPED_TRACE(budget ? "kept picture" : "drawn directly");
+        Canvas canvas(*fonts, budget);
+        canvas.frame(root);
+        float s = 450.f / 390;
+        int left = static_cast<int>(std::ceil(100.4f * s)) + 1, right = static_cast<int>((100.4f + 30.3f) * s) - 1;
+        int top = static_cast<int>(std::ceil((100.6f + 6) * s)), bottom = static_cast<int>((100.6f + 41.7f - 6) * s);
+        int unfilled = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) unfilled += canvas.at(x, y).r < 250;
+        EXPECT_EQ(unfilled, 0);
+    }
 }
 
 }  // namespace
