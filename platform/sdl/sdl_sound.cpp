@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -121,24 +120,38 @@ std::shared_ptr<SdlSound::State> SdlSound::openDevice() {
 }
 
 SdlSound::~SdlSound() {
-    awaitDevice();  // a start under way finishes, so that its device is closed with the rest
+    finishStart(true);  // a start under way ends first; its device closes with the rest
+}
+
+int SDLCALL SdlSound::startThread(void* self) {
+    auto* sound = static_cast<SdlSound*>(self);
+    sound->opened_ = openDevice();
+    sound->startDone_.store(true, std::memory_order_release);
+    return 0;
 }
 
 void SdlSound::start() {
     if (started_) return;
     started_ = true;
-    starting_ = std::async(std::launch::async, &SdlSound::openDevice);
+    starter_ = SDL_CreateThread(&SdlSound::startThread, "leximba-sound", this);
+    if (!starter_) state_ = openDevice();  // no thread to spare: open it here
+}
+
+void SdlSound::finishStart(bool wait) {
+    if (!starter_ || (!wait && !startDone_.load(std::memory_order_acquire))) return;
+    SDL_WaitThread(starter_, nullptr);
+    starter_ = nullptr;
+    state_ = std::move(opened_);
 }
 
 bool SdlSound::hasDevice() {
-    if (starting_.valid() && starting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        state_ = starting_.get();
+    finishStart(false);
     return state_ != nullptr;
 }
 
 bool SdlSound::awaitDevice() {
-    if (starting_.valid()) starting_.wait();
-    return hasDevice();
+    finishStart(true);
+    return state_ != nullptr;
 }
 
 Handle SdlSound::play(std::string_view effect, double volume, int furtherPlays, int startMs) {

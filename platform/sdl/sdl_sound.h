@@ -2,8 +2,9 @@
 // Sound effects through SDL_mixer. Without an audio device it is silent and never fails.
 
 #include <SDL_mixer.h>
+#include <SDL_thread.h>
 
-#include <future>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,9 +42,16 @@ private:
     struct State;
     // The device with every effect loaded; null when there is no device. Any thread.
     static std::shared_ptr<State> openDevice();
+    static int SDLCALL startThread(void* self);
+    // Takes over what the start thread opened, waiting for it first if `wait`.
+    void finishStart(bool wait);
+
     std::shared_ptr<State> state_;  // null when silent; handles watch it weakly
-    std::future<std::shared_ptr<State>> starting_;
     bool started_ = false;
+    // An SDL thread, so that SDL releases what it keeps per thread when it ends.
+    SDL_Thread* starter_ = nullptr;
+    std::shared_ptr<State> opened_;  // written by the start thread before `startDone_`
+    std::atomic<bool> startDone_{false};
     double global_ = 1;
 };
 
