@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <numbers>
 
@@ -421,18 +422,24 @@ void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) 
         const TextLine& line = lines[i];
         float left = t.lineX(i);
         float top = t.lineY(i);
+        // Upright runs follow one another at the raster's own widths: the font at a rounded
+        // pixel size is not exactly the layout's width times the scale, and a run placed by
+        // the layout alone could cover the space that starts the next one.
+        std::optional<float> pen;
         for (std::size_t s = 0; s < line.spans.size(); ++s) {
             const TextSpan& span = line.spans[s];
-            if (span.text.empty() || span.colour.a == 0) continue;
-            const TextCache::Entry* e = text_.get(span.text, t.font, pixelSize, span.colour);
-            if (!e) continue;
+            const TextCache::Entry* e = span.text.empty() ? nullptr : text_.get(span.text, t.font, pixelSize, span.colour);
             float x0 = left + (s < line.spanX.size() ? line.spanX[s] : 0);
+            if (upright && !pen) pen = std::round(world.apply({x0, top}).x);
+            if (!e) continue;
+            float penX = pen.value_or(0);
+            if (upright) *pen += static_cast<float>(e->w);
+            if (span.colour.a == 0) continue;
             SDL_SetTextureAlphaMod(e->texture, a);
             if (upright) {
                 // One texture pixel on one screen pixel: the sharpest text there is.
                 Point p = world.apply({x0, top});
-                SDL_FRect dst{std::round(p.x), std::round(p.y), static_cast<float>(e->w),
-                              static_cast<float>(e->h)};
+                SDL_FRect dst{penX, std::round(p.y), static_cast<float>(e->w), static_cast<float>(e->h)};
                 SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
             } else {
                 // Turned text goes through the renderer's own rotation, which filters

@@ -372,3 +372,42 @@ TEST(ShapePictures, TallRoundRectIsFilledWithoutGaps) {
 
 }  // namespace
 }  // namespace lx::sdl
+
+namespace lx::sdl {
+namespace {
+
+TEST(Offscreen, ASpaceThatStartsARunOfAnotherColourStaysVisibleAtAnyScale) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    TtfTextMetrics metrics(*fonts);
+    lx::testing::TempFolder folder;
+    const Colour white = Colour::rgb(0xFFFFFF), gold = Colour::rgb(0xFFCC66);
+    for (float scale : {1.0f, 1.1538f, 1.7f, 2.0f, 2.625f}) {
+        SCOPED_TRACE(scale);
+        Node root("stage");
+        auto& tf = root.add<TextField>(metrics, "tf");
+        tf.setStyle(Font::Bold, 24, white, Align::Left);
+        tf.setSpans({{"COULD YOU PASS ME", white}, {" THE ", gold}, {"SALT", white}});
+        tf.x = 10;
+        tf.y = 100;
+        auto file = folder.path() / "text.png";
+        std::string error;
+        ASSERT_TRUE(renderToPng(root, *fonts, scale, file, &error)) << error;
+        Picture pic(file);
+        ASSERT_NE(pic.s, nullptr);
+        // The rightmost white pixel before the gold run, and the leftmost gold one.
+        int lastWhite = -1, firstGold = pic.s->w;
+        int y0 = static_cast<int>(100 * scale), y1 = static_cast<int>((100 + tf.lineHeight()) * scale);
+        for (int y = y0; y < y1 && y < pic.s->h; ++y)
+            for (int x = 0; x < pic.s->w; ++x) {
+                Colour c = pic.at(x, y);
+                if (c.r > 200 && c.g > 200 && c.b > 200 && x < firstGold) lastWhite = std::max(lastWhite, x);
+                if (c.r > 200 && c.g > 150 && c.g < 225 && c.b < 140) firstGold = std::min(firstGold, x);
+            }
+        ASSERT_LT(firstGold, pic.s->w);
+        EXPECT_GE(firstGold - lastWhite, std::lround(5 * scale)) << "the space before the gold run";
+    }
+}
+
+}  // namespace
+}  // namespace lx::sdl
