@@ -125,7 +125,7 @@ public:
     // Bounds of own content and every shown child, in local units.
     Rect bounds() const;
 
-    // Flash-like width and height: bounds times scale. Setting them changes the scale.
+    // Width and height as drawn: bounds times scale. Setting them changes the scale.
     float width() const;
     float height() const;
     void setWidth(float w);
