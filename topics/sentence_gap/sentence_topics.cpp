@@ -2,6 +2,8 @@
 
 #include "topics/sentence_gap/sentence_topic.h"
 
+#include <memory>
+
 namespace lx {
 
 void registerSentenceTopics(ModuleRegistry& registry, Services& services) {
@@ -9,10 +11,12 @@ void registerSentenceTopics(ModuleRegistry& registry, Services& services) {
         std::string_view text = builtInBank(round.module);
         const FrameSettings* frame = frameSettingsFor(round.module);
         if (text.empty() || !frame) continue;
-        registry.add(round.module, [&services, &round, frame, text] {
-            // A broken entry is left out (the bank test names it); the round plays the rest.
-            Bank bank = parseBank(text, round.module + ".tsv", round.gap);
-            return std::make_unique<SentenceTopic>(services, *frame, round, std::move(bank.entries));
+        // Read once for the whole run. A broken entry is left out (the bank test names it);
+        // the round plays the rest.
+        auto entries = std::make_shared<const std::vector<SentenceEntry>>(
+            parseBank(text, round.module + ".tsv", round.gap).entries);
+        registry.add(round.module, [&services, &round, frame, entries] {
+            return std::make_unique<SentenceTopic>(services, *frame, round, *entries);
         });
     }
 }
