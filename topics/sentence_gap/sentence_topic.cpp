@@ -14,7 +14,7 @@ SentenceTopic::SentenceTopic(Services& services, const FrameSettings& frame, con
     addScreen("preload", [this](Node& layer, Scope& scope) { buildPreload(layer, scope); });
     addScreen("game", [this](Node& layer, Scope& scope) {
         buildGame(layer, scope);
-        startRound(layer, scope);
+        startRound();
     });
 }
 
@@ -48,7 +48,7 @@ void SentenceTopic::buildPreload(Node& layer, Scope& scope) {
 
 // ---- 2. round start ----
 
-void SentenceTopic::startRound(Node& layer, Scope& scope) {
+void SentenceTopic::startRound() {
     score = 0;
     current_a = 0;
     counterS = 0;
@@ -64,7 +64,6 @@ void SentenceTopic::startRound(Node& layer, Scope& scope) {
     shakes_.clear();
 
     tm_ = services().scheduler.every(1000, [this] { countdown(); });
-    (void)scope;
     bool practice = gameMode == 2;
     if (!practice) {
         field("tf_lives")->setText("5");
@@ -94,7 +93,6 @@ void SentenceTopic::startRound(Node& layer, Scope& scope) {
     control("btnBc")->onPress = [this] { changeColor(); };
     control("btnExit")->onPress = [this] { showEnd(); };
     setMute();
-    (void)layer;
 }
 
 // ---- 3. laying out a sentence ----
@@ -197,7 +195,8 @@ void SentenceTopic::tapWord(Node& tile) {
 void SentenceTopic::showTick(int look) {
     Node* tick = control("mcTick");
     if (!tick) return;
-    tickTween_.cancel();
+    tickTweenX_.cancel();
+    tickTweenY_.cancel();
     tickReset_.cancel();
     tick->setLook(look);
     tick->scaleX = tick->scaleY = 1;
@@ -208,10 +207,10 @@ void SentenceTopic::showTick(int look) {
             if (Node* t = control("mcTick")) t->setLook(1);
     };
     if (look == 2 && !round_.tickAnimates) return;
-    tickTween_ = services().tweens.fromTo(*tick, Prop::ScaleX, 0.4f, 1, 180);
-    tick->scaleY = 0.4f;
+    // A short pop-in; the tick then holds or goes blank.
+    tickTweenX_ = services().tweens.fromTo(*tick, Prop::ScaleX, 0.4f, 1, 180);
+    tickTweenY_ = services().tweens.fromTo(*tick, Prop::ScaleY, 0.4f, 1, 180);
     tickReset_ = services().scheduler.after(600, settle);
-    screenScope().keep(services().tweens.fromTo(*tick, Prop::ScaleY, 0.4f, 1, 180));
 }
 
 // ---- 6, 7. completion ----

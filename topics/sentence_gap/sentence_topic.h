@@ -58,7 +58,7 @@ protected:
 private:
     void buildPreload(Node& layer, Scope& scope);
     void buildGame(Node& layer, Scope& scope);
-    void startRound(Node& layer, Scope& scope);
+    void startRound();
     Node& makeTile(Node& parent, const std::string& text, int index);
     void place(Node& tile);
     void setRoundLabel();
@@ -69,7 +69,7 @@ private:
     const RoundSettings& round_;
     std::vector<SentenceEntry> bank_;
     std::vector<NodeRef> all_;
-    Handle tm_, completion_, heartTween_, bcTween_, tickTween_, tickReset_;
+    Handle tm_, completion_, heartTween_, bcTween_, tickTweenX_, tickTweenY_, tickReset_;
     bool roundOver_ = false;
     struct ShakeState {
         NodeRef target;
