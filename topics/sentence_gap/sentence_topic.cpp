@@ -29,7 +29,7 @@ Node* SentenceTopic::control(const char* path) { return screen() == "game" ? scr
 void SentenceTopic::buildPreload(Node& layer, Scope& scope) {
     const TextMetrics& m = services().metrics;
     ui::addBackground(layer);
-    ui::addText(layer, m, "tf_title", settings().title, Stage::width / 2, 250, 30, ui::text, Align::Centre,
+    ui::addText(layer, m, "tf_title", std::string(info().title), Stage::width / 2, 250, 30, ui::text, Align::Centre,
                 Font::Black);
     ui::addText(layer, m, "tf_ready", "GET READY...", Stage::width / 2, 296, ui::sizeBody, ui::textSecondary,
                 Align::Centre);
@@ -64,13 +64,13 @@ void SentenceTopic::startRound() {
     shakes_.clear();
 
     tm_ = services().scheduler.every(1000, [this] { countdown(); });
-    bool practice = gameMode == 2;
+    bool practice = isPractice(gameMode);
     if (!practice) {
         field("tf_lives")->setText("5");
-        if (gameMode == 3) timeLimit = round_.roundSeconds;
+        if (gameMode == timeLimitMode) timeLimit = round_.roundSeconds;
         control("mcPractice")->visible = false;
         field("tf_limit")->setText(std::to_string(timeLimit));
-        if (gameMode == 3)
+        if (gameMode == timeLimitMode)
             if (auto* cap = field("tf_bonus_info")) cap->setText("LIMIT");
     } else {
         tm_.cancel();  // practice has no countdown
@@ -92,7 +92,7 @@ void SentenceTopic::startRound() {
     initSentence();
     control("btnBc")->onPress = [this] { changeColor(); };
     control("btnExit")->onPress = [this] { showEnd(); };
-    setMute();
+    setMute(*control("btnMute"));
 }
 
 // ---- 3. laying out a sentence ----
@@ -100,8 +100,8 @@ void SentenceTopic::startRound() {
 void SentenceTopic::setRoundLabel() {
     int n = (round_.labelFromCounter ? counterS : current_a) + 1;
     std::string label = "ROUND " + std::to_string(n);
-    if (gameMode == 1) label += "/" + std::to_string(round_.sentencesMode1);
-    else if (gameMode == 2 && round_.practiceLength > 0) label += "/" + std::to_string(round_.practiceLength);
+    if (gameMode == seriesMode) label += "/" + std::to_string(round_.sentencesMode1);
+    else if (isPractice(gameMode) && round_.practiceLength > 0) label += "/" + std::to_string(round_.practiceLength);
     field("mcRound/tf_round")->setText(label);
 }
 
@@ -111,7 +111,7 @@ void SentenceTopic::initSentence() {
     // 1.
     showTick(1);
     // 2.
-    if (gameMode == 1) {
+    if (gameMode == seriesMode) {
         timeLimit = round_.perSentence;
         field("tf_limit")->setText(std::to_string(timeLimit));
     }
@@ -186,7 +186,7 @@ void SentenceTopic::tapWord(Node& tile) {
             }
         shake(tile, 10, 10);
         playSound(round_.wrongSound);
-        if (gameMode != 2) addScore(-5);
+        if (!isPractice(gameMode)) addScore(-5);
         if (roundOver_) return;
     }
     checkLevelComplete();
@@ -220,16 +220,16 @@ void SentenceTopic::checkLevelComplete() {
     allow = false;
     auto view = completedView(sentence, correctA, round_.gap, ui::text, ui::gap);
     field("mcHelp/tf")->setSpans(view.spans);
-    int delay = gameMode == 2 ? round_.completionDelayPractice : round_.completionDelay;
+    int delay = isPractice(gameMode) ? round_.completionDelayPractice : round_.completionDelay;
     completion_ = services().scheduler.after(delay, [this] { wordComplete(); });
 }
 
 void SentenceTopic::wordComplete() {
     if (roundOver_) return;
-    if (gameMode == 1) addScore(timeLimit);
-    else if (gameMode == 3) addScore(15);
+    if (gameMode == seriesMode) addScore(timeLimit);
+    else if (gameMode == timeLimitMode) addScore(15);
     if (roundOver_) return;
-    if (gameMode != 2) {
+    if (!isPractice(gameMode)) {
         showNext();
         return;
     }
@@ -261,8 +261,8 @@ void SentenceTopic::showNext() {
     posX = lineSpace = 0;
     current = 0;
     control("btnHint")->visible = true;
-    bool limited = gameMode == 1 || (gameMode == 2 && round_.practiceLength > 0);
-    int length = gameMode == 1 ? round_.sentencesMode1 : round_.practiceLength;
+    bool limited = gameMode == seriesMode || (isPractice(gameMode) && round_.practiceLength > 0);
+    int length = gameMode == seriesMode ? round_.sentencesMode1 : round_.practiceLength;
     if (limited && current_a == length) {
         showEnd();
         return;
@@ -291,18 +291,18 @@ void SentenceTopic::countdown() {
     if (round_.holdCountdown && paused) return;
     timeLimit = std::max(0, timeLimit - 1);
     if (auto* tf = field("tf_limit")) tf->setText(std::to_string(timeLimit));
-    if (gameMode == 3 && timeLimit == 0) showEnd();
+    if (gameMode == timeLimitMode && timeLimit == 0) showEnd();
 }
 
 void SentenceTopic::showEnd() {
     if (roundOver_) return;
     roundOver_ = true;
-    if (round_.holdCountdown) services().tweens.stopAll();
     tm_.cancel();
     completion_.cancel();  // a pending completion never acts on the ended round
     tickReset_.cancel();
-    if (gameMode == 2) goMenu();
-    else goOver();
+    heartTween_.cancel();
+    bcTween_.cancel();
+    endRound(score);
 }
 
 // ---- 13, 14. shake and colours ----
@@ -361,7 +361,7 @@ std::vector<Node*> SentenceTopic::tiles() const {
 
 void SentenceTopic::hint() {
     // Practice only: fades one wrong tile, which stops answering; scored modes ignore it.
-    if (gameMode != 2 || !allow) return;
+    if (!isPractice(gameMode) || !allow) return;
     for (Node* tile : tiles()) {
         auto* tf = dynamic_cast<TextField*>(tile->find("tf"));
         if (!tf || tf->text() == correctA || tile->tag("dead") == 1) continue;

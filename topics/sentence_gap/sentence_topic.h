@@ -11,6 +11,7 @@
 #include "topic_frame/topic.h"
 #include "topics/sentence_gap/bank.h"
 #include "topics/sentence_gap/round_settings.h"
+#include "topics/sentence_gap/sentence_frames.h"
 
 namespace lx {
 

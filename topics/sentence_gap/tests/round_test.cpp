@@ -255,5 +255,19 @@ TEST_F(RoundTest, TheReviewOfAOneSentenceRoundHasNoNextButton) {
     EXPECT_FALSE(d.node(at("over/mcWords/content/btnNext"))->visible);
 }
 
+TEST_F(RoundTest, AnEndedRoundStopsItsOwnAnimationsAndNoOneElses) {
+    open("conditionals", underscoreBank(20), 9);
+    start(3);
+    tapWrong();  // the floating heart rises
+    // Something of the shell's animates at the same time.
+    auto& marker = d.root().add<Node>("marker");
+    Handle slide = d.tweens().to(marker, Prop::X, 100, 1000);
+    d.tap(at("game/btnExit"));
+    ASSERT_EQ(d.screen(), "over");
+    d.advance(500);
+    EXPECT_TRUE(slide.active()) << "the round stopped an animation that is not its own";
+    EXPECT_GT(marker.x, 0);
+}
+
 }  // namespace
 }  // namespace lx::testing
