@@ -1,5 +1,7 @@
 #include "topic_frame/topic_core.h"
 
+#include "topic_frame/round_kit/points.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -106,7 +108,7 @@ std::int64_t TopicCore::storedPoints(const std::string& k) const {
 }
 
 void TopicCore::addPoints(const std::string& k, std::int64_t points) {
-    store_.set(k, storedPoints(k) + points);
+    store_.set(k, lx::addPoints(storedPoints(k), points));
 }
 
 std::int64_t TopicCore::bestOf(int mode) const {
