@@ -18,7 +18,8 @@ TEST(Points, NeverFallBelowZeroAndNeverWrap) {
     } cases[] = {
         {10, -3, 7}, {2, -3, 0}, {0, -5, 0}, {0, 15, 15}, {most - 1, 15, most}, {most, 1, most},
     };
-    for (const Case& c : cases) EXPECT_EQ(addPoints(c.points, c.change), c.expected) << c.points << " " << c.change;
+    for (const Case& c : cases)
+        EXPECT_EQ(addPoints(c.points, c.change), c.expected) << c.points << " " << c.change;
 }
 
 TEST(CountdownTest, TicksOnceASecondHoldsWhileAskedAndStopsForGood) {

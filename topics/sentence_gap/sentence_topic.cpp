@@ -24,15 +24,17 @@ TextField* SentenceTopic::field(const char* path) {
     return screen() == "game" ? dynamic_cast<TextField*>(screenLayer().find(path)) : nullptr;
 }
 
-Node* SentenceTopic::control(const char* path) { return screen() == "game" ? screenLayer().find(path) : nullptr; }
+Node* SentenceTopic::control(const char* path) {
+    return screen() == "game" ? screenLayer().find(path) : nullptr;
+}
 
 // ---- preload ----
 
 void SentenceTopic::buildPreload(Node& layer, Scope& scope) {
     const TextMetrics& m = services().metrics;
     ui::addBackground(layer);
-    ui::addText(layer, m, "tf_title", std::string(info().title), Stage::width / 2, 250, 30, ui::text, Align::Centre,
-                Font::Black);
+    ui::addText(layer, m, "tf_title", std::string(info().title), Stage::width / 2, 250, 30, ui::text,
+                Align::Centre, Font::Black);
     ui::addText(layer, m, "tf_ready", "GET READY...", Stage::width / 2, 296, ui::sizeBody, ui::textSecondary,
                 Align::Centre);
     auto& track = layer.add<Shape>("track");
@@ -74,8 +76,8 @@ void SentenceTopic::startRound() {
             if (auto* cap = field("tf_bonus_info")) cap->setText("LIMIT");
     } else {
         // Practice has no countdown.
-        for (const char* c : {"tf_lives", "tf_limit", "tf_score", "heart", "heartHolder", "livesPill", "limitPill",
-                              "scorePill"})
+        for (const char* c : {"tf_lives", "tf_limit", "tf_score", "heart", "heartHolder", "livesPill",
+                              "limitPill", "scorePill"})
             if (Node* n = control(c)) n->visible = false;
         control("mcPractice")->visible = true;
         for (const char* c : {"tf_bonus_info", "tf_score_info"})
@@ -100,8 +102,10 @@ void SentenceTopic::startRound() {
 void SentenceTopic::setRoundLabel() {
     int n = (round_.labelFromCounter ? counterS : current_a) + 1;
     std::string label = "ROUND " + std::to_string(n);
-    if (gameMode == seriesMode) label += "/" + std::to_string(round_.sentencesMode1);
-    else if (isPractice(gameMode) && round_.practiceLength > 0) label += "/" + std::to_string(round_.practiceLength);
+    if (gameMode == seriesMode)
+        label += "/" + std::to_string(round_.sentencesMode1);
+    else if (isPractice(gameMode) && round_.practiceLength > 0)
+        label += "/" + std::to_string(round_.practiceLength);
     field("mcRound/tf_round")->setText(label);
 }
 
@@ -215,8 +219,10 @@ void SentenceTopic::checkLevelComplete() {
 
 void SentenceTopic::wordComplete() {
     if (roundOver_) return;
-    if (gameMode == seriesMode) addScore(timeLimit);
-    else if (gameMode == timeLimitMode) addScore(15);
+    if (gameMode == seriesMode)
+        addScore(timeLimit);
+    else if (gameMode == timeLimitMode)
+        addScore(15);
     if (roundOver_) return;
     if (!isPractice(gameMode)) {
         showNext();
@@ -339,8 +345,8 @@ void SentenceTopic::fillReview(Node& content) {
     tf.wrap = true;
     tf.x = 13;
     tf.y = 24;
-    auto& counter = ui::addText(content, m, "tf_lives", "", 163, 262, ui::sizeBody, ui::textSecondary, Align::Centre,
-                                Font::Black);
+    auto& counter = ui::addText(content, m, "tf_lives", "", 163, 262, ui::sizeBody, ui::textSecondary,
+                                Align::Centre, Font::Black);
     auto& next = ui::addButton(content, m, "btnNext", "NEXT", 93, 300, 140, 52);
     auto position = std::make_shared<int>(-1);
     auto step = [this, position, &tf, &counter] {

@@ -52,7 +52,9 @@ public:
     void countdown();
     void showEnd();
     void changeColor();
-    void shake(Node& target, int frames = 10, float amount = 30) { run_->shaker.shake(target, frames, amount); }
+    void shake(Node& target, int frames = 10, float amount = 30) {
+        run_->shaker.shake(target, frames, amount);
+    }
     void hint();
     // The tiles of the current sentence, in the order they were laid out.
     std::vector<Node*> tiles() const;
