@@ -19,16 +19,28 @@
 #include "platform/testing/driver.h"
 #include "shell/shell.h"
 #include "topic_frame/topic.h"
+#include "topics/sentence_gap/sentence_frames.h"
 
 namespace lx::bench {
 
 // A topic on the real frame whose round is a single empty screen: what loading costs
 // without a round's own content.
-class FixtureTopic : public Topic {
+struct OwnedFrame {
+    FrameSettings frame;
+};
+class FixtureTopic : private OwnedFrame, public Topic {
 public:
-    FixtureTopic(Services& s, const FrameSettings& f) : Topic(s, f) {
+    // The frame of a sentence topic, worn by the topic of `module`.
+    FixtureTopic(Services& s, std::string_view module)
+        : OwnedFrame{withTopic(*sentenceFrameFor("articles"), module)}, Topic(s, frame) {
         addScreen("preload", [this](Node&, Scope&) { go("game"); });
         addScreen("game", [](Node& layer, Scope&) { layer.add<Node>("round"); });
+    }
+
+private:
+    static FrameSettings withTopic(FrameSettings f, std::string_view module) {
+        f.topic = topicByModule(module);
+        return f;
     }
 };
 
@@ -58,7 +70,7 @@ inline int freeTile() {
     std::vector<int> taken = appTopicTiles();
     for (int tile = 1; tile <= 10; ++tile)
         if (std::find(taken.begin(), taken.end(), tile) == taken.end() &&
-            frameSettingsFor(Shell::moduleName(tile)))
+            topicByNumber(tile)->family != Family::WordPair)
             return tile;
     return 0;
 }
@@ -74,9 +86,8 @@ struct Game {
     explicit Game(int fixtureTile = 0, bool firstLaunch = false) {
         registerModules(driver.modules(), driver.services());
         if (const char* name = Shell::moduleName(fixtureTile))
-            driver.modules().add(name, [this, name] {
-                return std::make_unique<FixtureTopic>(driver.services(), *frameSettingsFor(name));
-            });
+            driver.modules().add(
+                name, [this, name] { return std::make_unique<FixtureTopic>(driver.services(), name); });
         if (!firstLaunch)
             std::ofstream(driver.storeFile(ProfileStore::storeName))
                 << R"({"nick":"ZOE","score":120,"best":80,"consent":1,"rated":0,"mute":0,"update1":1,"update2":1})";

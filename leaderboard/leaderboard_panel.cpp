@@ -6,6 +6,7 @@
 
 #include "leaderboard/entry.h"
 #include "platform/ui/widgets.h"
+#include "topic_frame/catalogue.h"
 
 namespace lx {
 namespace {
@@ -30,35 +31,6 @@ constexpr const char* nameChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRS
 constexpr float listX = 16;
 constexpr float listTop = 180;
 constexpr float listHeight = LeaderboardPanel::visibleRows * leaderboard::entryHeight;
-
-const char* topicTitle(int game) {
-    switch (game) {
-        case 304:
-            return "LEXIMBA";
-        case 293:
-            return "ARTICLES";
-        case 259:
-            return "PREPOSITIONS";
-        case 299:
-            return "PRONOUNS";
-        case 298:
-            return "PAST TENSES";
-        case 290:
-            return "ENGLISH VERBS";
-        case 267:
-            return "PLURALS";
-        case 237:
-            return "SYNONYMS";
-        case 248:
-            return "ANTONYMS";
-        case 316:
-            return "CONDITIONALS";
-        case 317:
-            return "PHRASAL VERBS";
-        default:
-            return nullptr;
-    }
-}
 
 ui::ButtonStyle secondaryStyle() {
     ui::ButtonStyle s;
@@ -123,7 +95,7 @@ LeaderboardPanel::LeaderboardPanel(Services& services, LeaderboardHost& host, Le
       screens_(*this) {
     // The panel covers the whole stage: what lies beneath takes no presses while it is open.
     auto& backdrop = add<Shape>("mcDim");
-    backdrop.rect(0, 0, Stage::width / shownScale, Stage::height / shownScale, dim);
+    backdrop.rect(0, 0, Stage::width / panelScale, Stage::height / panelScale, dim);
     screens_.add("submit", [this](Node& layer, Scope& scope) { buildSubmit(layer, scope); });
     screens_.add("results", [this](Node& layer, Scope& scope) { buildResults(layer, scope); });
     screens_.go(first == LeaderboardHost::Screen::Submit ? "submit" : "results");
@@ -132,8 +104,8 @@ LeaderboardPanel::LeaderboardPanel(Services& services, LeaderboardHost& host, Le
 LeaderboardPanel::~LeaderboardPanel() = default;
 
 void LeaderboardPanel::placeScreen(Node& layer) const {
-    layer.x = (Stage::width / shownScale - W) / 2;
-    layer.y = (Stage::height / shownScale - H) / 2;
+    layer.x = (Stage::width / panelScale - W) / 2;
+    layer.y = (Stage::height / panelScale - H) / 2;
 }
 
 Node* LeaderboardPanel::control(std::string_view path) const {
@@ -146,10 +118,12 @@ TextField* LeaderboardPanel::nameField() const {
 
 std::string LeaderboardPanel::boardTitle() const {
     int game = host_.boardGame(), mode = host_.boardMode();
-    if (game == leaderboard::overallGame && mode == leaderboard::totalMode) return "OVERALL SCORE";
-    const char* topic = topicTitle(game);
-    std::string title = topic ? topic : "GAME " + std::to_string(game);
-    if (mode == leaderboard::totalMode) return title + " \u00B7 TOTAL";
+    if (game == overallGame && mode == totalMode) return "OVERALL SCORE";
+    const TopicInfo* topic = game == overallGame ? nullptr : topicByGame(game);
+    std::string title = game == overallGame ? "LEXIMBA"
+                        : topic             ? std::string(topic->title)
+                                            : "GAME " + std::to_string(game);
+    if (mode == totalMode) return title + " \u00B7 TOTAL";
     if (mode != 0) return title + " \u00B7 MODE " + std::to_string(mode);
     return title;
 }
@@ -360,9 +334,9 @@ void LeaderboardPanel::submitResult(std::int64_t score, const std::string& name)
                          });
     if (Node* send = control("btnSubmit")) send->visible = false;
     // What the send means for the shell holds whether or not it then gets through.
-    if (mode == leaderboard::totalMode) {
+    if (mode == totalMode) {
         host_.saveLastTotal(score);
-    } else if (game != leaderboard::overallGame) {
+    } else if (game != overallGame) {
         host_.disableSubmit();
     }
 }

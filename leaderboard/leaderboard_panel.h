@@ -27,7 +27,6 @@ public:
     // are placed so that, at that scale, they sit in the middle of the stage.
     static constexpr float designWidth = 390;
     static constexpr float designHeight = 667;
-    static constexpr float shownScale = 0.85f;
     static constexpr std::size_t maxNameChars = 30;  // what the name field holds
     static constexpr int tabSelected = 2;            // the tabs' looks
     static constexpr int tabUnselected = 1;

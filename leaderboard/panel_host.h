@@ -9,6 +9,9 @@
 
 namespace lx {
 
+// The panel is shown at this scale over the screen it opens on.
+inline constexpr float panelScale = 0.85f;
+
 class LeaderboardHost {
 public:
     enum class Screen { Submit, Results };

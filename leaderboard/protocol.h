@@ -14,8 +14,6 @@
 
 namespace lx::leaderboard {
 
-inline constexpr int overallGame = 304;  // the board of the whole app's score
-inline constexpr int totalMode = 100;    // a board of totals
 inline constexpr std::size_t sentNickLength = 20;
 // A list answer names its own length; no real board comes near this, and a hostile
 // answer must not make the app build rows without bound.

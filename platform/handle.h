@@ -15,6 +15,7 @@ namespace lx {
 // a callback that may be running at that moment).
 struct CancelToken {
     bool cancelled = false;
+    bool finished = false;           // the work ended on its own (a sound played out): nothing to cancel
     std::function<void()> onCancel;  // the service's extra clean-up (abort a transfer...)
 };
 
@@ -37,7 +38,7 @@ public:
     // Stops the work; afterwards it never calls back. Safe to call twice.
     void cancel() {
         if (auto t = std::move(token_)) {
-            if (!t->cancelled) {
+            if (!t->cancelled && !t->finished) {
                 t->cancelled = true;
                 if (t->onCancel) {
                     auto fn = std::move(t->onCancel);
@@ -47,9 +48,7 @@ public:
         }
     }
     // True while the work may still call back (not cancelled and not finished).
-    bool active() const { return token_ && !token_->cancelled; }
-    // Lets the work go on without this handle owning it (it can no longer be cancelled).
-    void release() { token_.reset(); }
+    bool active() const { return token_ && !token_->cancelled && !token_->finished; }
 
 private:
     std::shared_ptr<CancelToken> token_;
@@ -73,6 +72,7 @@ public:
         items_.clear();
         for (auto& h : items) h->cancel();
     }
+    std::size_t size() const { return items_.size(); }
     std::size_t activeCount() const {
         std::size_t n = 0;
         for (auto& h : items_) n += h->active() ? 1 : 0;

@@ -21,7 +21,9 @@ Handle Scheduler::every(int periodMs, std::function<void()> fn) {
     return addTimer(periodMs, periodMs, std::move(fn));
 }
 
-Handle Scheduler::after(int delayMs, std::function<void()> fn) { return addTimer(delayMs, 0, std::move(fn)); }
+Handle Scheduler::after(int delayMs, std::function<void()> fn) {
+    return addTimer(delayMs, 0, std::move(fn));
+}
 
 Handle Scheduler::eachFrame(std::function<void()> fn) {
     auto token = std::make_shared<CancelToken>();
@@ -48,6 +50,7 @@ void Scheduler::advanceTo(std::int64_t t) {
         }
         next->fn();  // `next` keeps the timer (and its callback) alive while it runs
         if (next->period == 0) next->fn = nullptr;
+        runDeferred();
     }
     now_ = std::max(now_, t);
     sweep();
@@ -55,9 +58,20 @@ void Scheduler::advanceTo(std::int64_t t) {
 
 void Scheduler::runFrame() {
     auto frames = frames_;  // callbacks added now run from the next frame on
-    for (auto& f : frames)
-        if (!f->token->cancelled) f->fn();
+    for (auto& f : frames) {
+        if (f->token->cancelled) continue;
+        f->fn();
+        runDeferred();
+    }
     sweep();
+}
+
+void Scheduler::runDeferred() {
+    while (!deferred_.empty()) {
+        auto batch = std::move(deferred_);
+        deferred_.clear();
+        for (auto& fn : batch) fn();
+    }
 }
 
 std::optional<std::int64_t> Scheduler::nextDue() const {

@@ -25,6 +25,14 @@ public:
     // Calls `fn` on every display frame until cancelled.
     [[nodiscard]] Handle eachFrame(std::function<void()> fn);
 
+    // Calls `fn` once the handler that asked for it has returned: at the end of the event,
+    // timer or frame callback that runs now. Ending a module or closing a panel goes this
+    // way, so that nothing is destroyed inside its own handler.
+    void defer(std::function<void()> fn) { deferred_.push_back(std::move(fn)); }
+    // Runs what was deferred (and what that defers in turn). The loop calls it after each
+    // event it dispatches; the scheduler after each of its own callbacks.
+    void runDeferred();
+
     std::int64_t now() const { return now_; }
 
     // Moves the clock to `t`, firing every timer due on the way in time order (a long
@@ -58,6 +66,7 @@ private:
     std::uint64_t seq_ = 0;
     std::vector<std::shared_ptr<Timer>> timers_;
     std::vector<std::shared_ptr<Frame>> frames_;
+    std::vector<std::function<void()>> deferred_;
 };
 
 }  // namespace lx

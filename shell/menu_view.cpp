@@ -9,25 +9,6 @@
 namespace lx {
 namespace {
 
-struct TopicTile {
-    const char* title;
-    const char* emblem;
-    Colour colour;
-};
-
-constexpr std::array<TopicTile, 10> topicTiles{{
-    {"ARTICLES", "A \xC2\xB7 AN \xC2\xB7 THE", Colour::rgb(0xFF6B6B)},
-    {"PREPOSITIONS", "IN \xC2\xB7 ON \xC2\xB7 AT", Colour::rgb(0x1FB5A8)},
-    {"PRONOUNS", "HE \xC2\xB7 SHE \xC2\xB7 IT", Colour::rgb(0x8E7CFF)},
-    {"PAST TENSES", "-ED", Colour::rgb(0xFFB627)},
-    {"ENGLISH VERBS", "GO WENT GONE", Colour::rgb(0x4FC3F7)},
-    {"PLURALS", "ONE \xE2\x86\x92 MANY", Colour::rgb(0x7BD389)},
-    {"SYNONYMS", "BIG = LARGE", Colour::rgb(0xFF8FB1)},
-    {"ANTONYMS", "HOT \xE2\x89\xA0 COLD", Colour::rgb(0xF28C38)},
-    {"CONDITIONALS", "IF \xE2\x80\xA6", Colour::rgb(0x6FA8FF)},
-    {"PHRASAL VERBS", "GIVE UP", Colour::rgb(0xE6CF4A)},
-}};
-
 // The emblem pill of a tile. Roboto has no arrow glyph, so an arrow is drawn.
 void addEmblem(Node& tile, const TextMetrics& m, std::string_view emblem, Colour colour) {
     constexpr std::string_view arrow = "\xE2\x86\x92";
@@ -40,13 +21,16 @@ void addEmblem(Node& tile, const TextMetrics& m, std::string_view emblem, Colour
     float w = pad * 2 + w1 + (second.empty() ? 0 : arrowW + w2);
     auto& bg = tile.add<Shape>("emblemBg");
     bg.roundRect(left, top, w, h, h / 2, colour);
-    auto& t1 = ui::addText(tile, m, "emblem", first, left + pad, 0, size, ui::onPrimary, Align::Left, Font::Black);
+    auto& t1 =
+        ui::addText(tile, m, "emblem", first, left + pad, 0, size, ui::onPrimary, Align::Left, Font::Black);
     t1.y = top + h / 2 - t1.lineHeight() / 2;
     if (second.empty()) return;
     float ax = left + pad + w1, ay = top + h / 2;
     bg.polyline({{ax + 3, ay}, {ax + arrowW - 5, ay}}, 2.2f, ui::onPrimary);
-    bg.polygon({{ax + arrowW - 8, ay - 4.5f}, {ax + arrowW - 2, ay}, {ax + arrowW - 8, ay + 4.5f}}, ui::onPrimary);
-    auto& t2 = ui::addText(tile, m, "emblem2", second, ax + arrowW, t1.y, size, ui::onPrimary, Align::Left, Font::Black);
+    bg.polygon({{ax + arrowW - 8, ay - 4.5f}, {ax + arrowW - 2, ay}, {ax + arrowW - 8, ay + 4.5f}},
+               ui::onPrimary);
+    auto& t2 = ui::addText(tile, m, "emblem2", second, ax + arrowW, t1.y, size, ui::onPrimary, Align::Left,
+                           Font::Black);
     (void)t2;
 }
 
@@ -68,8 +52,8 @@ void Shell::buildIntro(Node& layer, Scope& scope) {
     badge.circle(0, 0, 48, ui::primary);
     auto& letter = ui::addText(logo, m, "letter", "L", 0, 0, 56, ui::onPrimary, Align::Centre, Font::Black);
     letter.y = -letter.lineHeight() / 2;
-    auto& title = ui::addText(layer, m, "tf_title", "LEXIMBA", 195, 372, ui::sizeTitle + 6, ui::text, Align::Centre,
-                              Font::Black);
+    auto& title = ui::addText(layer, m, "tf_title", "LEXIMBA", 195, 372, ui::sizeTitle + 6, ui::text,
+                              Align::Centre, Font::Black);
     auto& tagline = ui::addText(layer, m, "tf_tagline", "PLAY WITH ENGLISH", 195, 422, ui::sizeBody,
                                 ui::textSecondary, Align::Centre);
 
@@ -86,9 +70,8 @@ void Shell::buildIntro(Node& layer, Scope& scope) {
         scope.keep(services_.tweens.to(title, Prop::Alpha, 1, 400));
         scope.keep(services_.tweens.to(title, Prop::Y, title.y - 12, 400));
     }));
-    scope.keep(services_.scheduler.after(650, [this, &tagline, &scope] {
-        scope.keep(services_.tweens.to(tagline, Prop::Alpha, 1, 400));
-    }));
+    scope.keep(services_.scheduler.after(
+        650, [this, &tagline, &scope] { scope.keep(services_.tweens.to(tagline, Prop::Alpha, 1, 400)); }));
     // The last picture: on to the menu.
     scope.keep(services_.scheduler.after(introMs, [this] { screens_.go("menu"); }));
 }
@@ -103,16 +86,16 @@ void Shell::buildMenu(Node& layer, Scope&) {
     scoreCard.roundRect(ui::margin, 64, 240, 34, 17, ui::withAlpha(ui::card, 230));
     auto& star = layer.add<Shape>("scoreStar");
     ui::drawStar(star, ui::margin + 19, 81, 20, ui::primary);
-    auto& overallTf = ui::addText(layer, m, "tf_overall", "OVERALL: 0", ui::margin + 36, 0, ui::sizeBody, ui::text,
-                                  Align::Left, Font::Black);
+    auto& overallTf = ui::addText(layer, m, "tf_overall", "OVERALL: 0", ui::margin + 36, 0, ui::sizeBody,
+                                  ui::text, Align::Left, Font::Black);
     overallTf.y = 81 - overallTf.lineHeight() / 2;
 
     // The ten topic tiles, two columns.
-    for (std::size_t i = 0; i < topicTiles.size(); ++i) {
-        const TopicTile& t = topicTiles[i];
+    for (const TopicInfo& t : catalogue()) {
+        int i = t.number - 1;
         float x = ui::margin + static_cast<float>(i % 2) * (tileW + tileGapX);
         float y = tilesTop + static_cast<float>(i / 2) * (tileH + tileGapY);
-        auto& tile = layer.add<Node>("g" + std::to_string(i + 1));
+        auto& tile = layer.add<Node>("g" + std::to_string(t.number));
         tile.x = x;
         tile.y = y;
         tile.childrenTakeInput = false;  // the tile takes a press as a whole
@@ -120,8 +103,8 @@ void Shell::buildMenu(Node& layer, Scope&) {
         bg.roundRect(0, 4, tileW, tileH, ui::corner, ui::shadow);
         bg.roundRect(0, 0, tileW, tileH, ui::corner, ui::card);
         bg.roundRect(7, 16, 5, tileH - 32, 2.5f, t.colour);
-        ui::addText(tile, m, "title", t.title, 18, 14, 17, ui::text, Align::Left, Font::Black);
-        addEmblem(tile, m, t.emblem, t.colour);
+        ui::addText(tile, m, "title", std::string(t.title), 18, 14, 17, ui::text, Align::Left, Font::Black);
+        addEmblem(tile, m, t.tagline, t.colour);
     }
 
     // The boards and the submit button.
@@ -137,8 +120,8 @@ void Shell::buildMenu(Node& layer, Scope&) {
     auto& sub = ui::addButton(layer, m, "btnSubmit", "", ui::margin + tileW + tileGapX, by, tileW, 56);
     auto& subIcon = sub.add<Shape>("icon");
     ui::drawUpload(subIcon, 30, 28, 26, ui::onPrimary);
-    ui::addText(sub, m, "label", "SUBMIT TOTAL", 102, 28 - m.lineHeight(Font::Bold, 16) / 2, 16, ui::onPrimary,
-                Align::Centre);
+    ui::addText(sub, m, "label", "SUBMIT TOTAL", 102, 28 - m.lineHeight(Font::Bold, 16) / 2, 16,
+                ui::onPrimary, Align::Centre);
 
     // The update notice, shown once.
     auto& update = layer.add<Node>("mcUpdate");
@@ -165,7 +148,8 @@ void Shell::buildMenu(Node& layer, Scope&) {
     // The rating prompt: kept hidden on this screen.
     auto& dialog = layer.add<Node>("dialog");
     ui::addCard(dialog, "card", 40, 220, 310, 200);
-    ui::addText(dialog, m, "tf_title", "ENJOYING LEXIMBA?", 195, 250, 22, ui::text, Align::Centre, Font::Black);
+    ui::addText(dialog, m, "tf_title", "ENJOYING LEXIMBA?", 195, 250, 22, ui::text, Align::Centre,
+                Font::Black);
     ui::addButton(dialog, m, "btnYes", "RATE IT", 70, 340, 120, 48);
     ui::addButton(dialog, m, "btnNo", "LATER", 200, 340, 120, 48, ui::ButtonStyle{ui::cardLight, ui::text});
 

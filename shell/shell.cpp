@@ -18,6 +18,9 @@ Shell::Shell(Services& services)
 
 Shell::~Shell() {
     services_.app.setHandlers({});
+    // The module goes first: it still reaches its host while it ends.
+    if (loaderNode_) loaderNode_->clearChildren();
+    removeLeader();
     screens_.close();
 }
 
@@ -116,10 +119,8 @@ Node* Shell::menuControl(std::string_view path) const {
 }
 
 const char* Shell::moduleName(int mode) {
-    static constexpr const char* names[] = {"articles", "prepositions", "pronouns",  "past_tenses",
-                                            "english_verbs", "plurals", "synonyms", "antonyms",
-                                            "conditionals", "phrasal_verbs"};
-    return mode >= 1 && mode <= 10 ? names[mode - 1] : nullptr;
+    const TopicInfo* topic = topicByNumber(mode);
+    return topic ? topic->module.data() : nullptr;
 }
 
 void Shell::setUpMenu(Node& layer, Scope&) {
@@ -154,7 +155,8 @@ void Shell::setUpMenu(Node& layer, Scope&) {
     };
     // 7.
     overall = profile_.score();
-    if (auto* tf = dynamic_cast<TextField*>(layer.find("tf_overall"))) tf->setText("OVERALL: " + std::to_string(overall));
+    if (auto* tf = dynamic_cast<TextField*>(layer.find("tf_overall")))
+        tf->setText("OVERALL: " + std::to_string(overall));
     // 8.
     checkTotal();
     // 9. A fresh topic loader.
@@ -189,7 +191,9 @@ void Shell::checkTotal() {
     offerTotal(*btn, profile_.best(), overall, [this] { submitTotal(); });
 }
 
-void Shell::submitTotal() { submit(profile_.score(), overallGame, totalMode); }
+void Shell::submitTotal() {
+    submit(profile_.score(), overallGame, totalMode);
+}
 
 void Shell::showRes(int game, int mode) {
     gameID = game;
@@ -211,7 +215,9 @@ void Shell::rate(Node& control) {
     services_.links.open(build::rateAddress);
 }
 
-void Shell::showMoreGames() { services_.links.open(build::moreGamesAddress); }
+void Shell::showMoreGames() {
+    services_.links.open(build::moreGamesAddress);
+}
 
 void Shell::toggleMute() {
     Store& s = profile_.store();
@@ -257,6 +263,7 @@ Module* Shell::module() const {
 void Shell::loaded(std::unique_ptr<Module> m) {
     if (!loaderNode_) return;
     loaderNode_->clearChildren();
+    if (auto* topic = dynamic_cast<TopicModule*>(m.get())) topic->attachHost(*this);
     loaderNode_->addChild(std::move(m));
     slide_ = services_.tweens.fromTo(*holder_, Prop::X, -400, 0, 150);
     hraju = 1;
@@ -273,8 +280,10 @@ void Shell::unloadFinal() {
     gameID = overallGame;
     slide_.cancel();
     // Destroying the module ends everything it runs: its screens' timers, tweens,
-    // requests and sounds belong to them.
-    if (loaderNode_) loaderNode_->clearChildren();
+    // requests and sounds belong to them. It leaves the screen now and is destroyed once
+    // the handler that ended it has returned.
+    if (loaderNode_ && !loaderNode_->children().empty())
+        dispose(loaderNode_->removeChild(*loaderNode_->children().front()));
     screens_.go("restart");
 }
 
@@ -290,7 +299,8 @@ void Shell::openPanel(PanelScreen which, std::int64_t points) {
     leader_ = NodeRef(&p);
     kryt_->bringToFront();
     p.scaleX = p.scaleY = panelScale;
-    if (which == PanelScreen::Results) panelSlide_ = services_.tweens.fromTo(p, Prop::Y, Stage::height, 0, 200);
+    if (which == PanelScreen::Results)
+        panelSlide_ = services_.tweens.fromTo(p, Prop::Y, Stage::height, 0, 200);
 }
 
 void Shell::submit(std::int64_t points, int game, int mode) {
@@ -301,8 +311,14 @@ void Shell::submit(std::int64_t points, int game, int mode) {
 
 void Shell::removeLeader() {
     panelSlide_.cancel();
-    if (Node* p = leader_.get()) removeChild(*p);
+    if (Node* p = leader_.get()) dispose(removeChild(*p));
     leader_ = NodeRef();
+}
+
+void Shell::dispose(std::unique_ptr<Node> node) {
+    // Held until the running handler returns; a shell that goes first takes it along.
+    auto held = std::make_shared<std::unique_ptr<Node>>(std::move(node));
+    services_.scheduler.defer([held] { held->reset(); });
 }
 
 void Shell::closeLeaderboard() {
@@ -327,7 +343,7 @@ void Shell::saveLastTotal(std::int64_t value) {
 void Shell::disableSubmit() {
     auto* topic = dynamic_cast<TopicModule*>(module());
     if (!topic) return;
-    if (Node* points = topic->btnPoints()) points->alpha = 0.5f;
+    topic->disablePoints();
 }
 
 }  // namespace lx

@@ -14,14 +14,13 @@
 #include "platform/screens.h"
 #include "platform/services.h"
 #include "shell/profile_store.h"
+#include "topic_frame/catalogue.h"
 #include "topic_frame/topic_module.h"
 
 namespace lx {
 
 class Shell : public Node, public Host, public LeaderboardHost {
 public:
-    static constexpr int overallGame = 304;  // the board of the whole app's score
-    static constexpr int totalMode = 100;    // a board of totals
     static constexpr int introMs = 1600;     // the intro's length
 
     explicit Shell(Services& services);
@@ -86,7 +85,6 @@ public:
     void closeLeaderboard() override;
     void removeLeader();
     Node* leader() const { return leader_.get(); }
-    static constexpr float panelScale = 0.85f;
 
     // What the panel reads and calls.
     int boardGame() const override { return gameID; }
@@ -107,6 +105,8 @@ private:
     void setUpMenu(Node& layer, Scope& scope);
     void openPanel(PanelScreen which, std::int64_t points);
     Node* menuControl(std::string_view path) const;
+    // Destroys a node that left the tree once the running handler has returned.
+    void dispose(std::unique_ptr<Node> node);
 
     Services& services_;
     ProfileStore profile_;

@@ -29,7 +29,7 @@ SentenceTopic& openRound(GalleryContext& c, const std::string& module, int tile,
         << R"({"nick":"ZOE","score":0,"best":0,"consent":1,"rated":0,"mute":0,"update2":1})";
     auto shared = std::make_shared<std::vector<SentenceEntry>>(std::move(bank));
     c.driver.modules().add(module, [&c, module, shared] {
-        return std::make_unique<SentenceTopic>(c.services, *frameSettingsFor(module), *roundSettingsFor(module),
+        return std::make_unique<SentenceTopic>(c.services, *sentenceFrameFor(module), *roundSettingsFor(module),
                                                *shared);
     });
     auto& shell = c.root.add<Shell>(c.services);

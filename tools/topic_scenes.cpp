@@ -5,6 +5,7 @@
 #include "shell/shell.h"
 #include "tools/gallery.h"
 #include "topic_frame/topic.h"
+#include "topics/sentence_gap/sentence_frames.h"
 
 namespace lx::gallery {
 namespace {
@@ -19,9 +20,9 @@ public:
 Topic& openTopic(GalleryContext& c, const char* module, int tile, const char* topicStore = nullptr) {
     std::ofstream(c.driver.storeFile(ProfileStore::storeName))
         << R"({"nick":"ZOE","score":340,"best":0,"consent":1,"rated":0,"mute":0,"update2":1})";
-    if (topicStore) std::ofstream(c.driver.storeFile(frameSettingsFor(module)->storeName)) << topicStore;
+    if (topicStore) std::ofstream(c.driver.storeFile(std::string(topicByModule(module)->storeName))) << topicStore;
     c.driver.modules().add(module, [&c, module] {
-        return std::make_unique<SceneTopic>(c.services, *frameSettingsFor(module));
+        return std::make_unique<SceneTopic>(c.services, *sentenceFrameFor(module));
     });
     auto& shell = c.root.add<Shell>(c.services);
     shell.start();
@@ -56,7 +57,7 @@ void addTopicScenes(Gallery& g) {
         c.driver.tap("articles/howto/btnStart");
         c.advance(300);
         t.sopic().set("best", std::int64_t{0});
-        dynamic_cast<Shell*>(t.hlavni)->disableSubmit();
+        dynamic_cast<Shell&>(t.hlavni()).disableSubmit();
     });
     g.add("topic_progress_panel", [](GalleryContext& c) {
         openTopic(c, "pronouns", 3, played);

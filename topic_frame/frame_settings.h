@@ -1,60 +1,56 @@
 #pragma once
-// What sets the eight framed topics apart: identity, store defaults and the extras of
-// their menu, how-to and results screens. One table; the frame code reads it.
+// What a family of the common frame tells the frame about one of its topics: its modes,
+// its tips and the points where its start-up, how-to and results screens differ. The
+// family keeps its own rows; the frame reads them.
 
-#include <array>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/colour.h"
+#include "topic_frame/catalogue.h"
 
 namespace lx {
 
-enum class Family { SentenceGap, WordForm };
-
 struct ModeInfo {
-    std::string title;  // on the mode button
-    std::string blurb;  // one line under it
-    std::string help;   // the how-to page of the mode
+    std::string title;      // on the mode button
+    std::string blurb;      // one line under it
+    std::string help;       // the how-to page of the mode
+    bool practice = false;  // scores nothing: no results screen, no best, no board
+    bool board = false;     // the menu offers the mode's board beside its button
 };
 
 struct FrameSettings {
-    std::string module;     // the module's name ("articles")
-    std::string title;      // shown on its screens ("ARTICLES")
-    std::string storeName;  // its store, exactly as named
-    int gameID = 0;
-    Family family = Family::SentenceGap;
-    Colour colour;                  // the topic's own colour
-    std::vector<int> boardModes;    // the menu's board buttons besides the total's (100)
-    std::array<ModeInfo, 3> modes;  // b1, b2, b3
+    const TopicInfo* topic = nullptr;  // who the topic is (the catalogue's row)
+    std::vector<ModeInfo> modes;       // b1, b2, ... on the menu, in order
+    std::vector<std::string> tips;     // the how-to tip card, one look per tip
 
     // Start-up.
+    int storedModes = 6;                 // g1..gN are created on the first start
+    int historyModes = 5;                // progress1..progressN where the topic keeps histories
     bool submitDefaultAtStartup = true;  // write `submit` 1 when missing
-    bool hidingDefault = false;          // write `hiding` 2 when missing
     bool flushAfterDefaults = false;     // flush once `mute` and `submit` are in place
-    bool progressAtFirstStart = false;   // progress1..5 = [0] with the first-start keys
-    bool progressWhenMissing = false;    // progress1..5 = [0] whenever progress1 is missing
+    bool progressAtFirstStart = false;   // the histories = [0] with the first-start keys
+    bool progressWhenMissing = false;    // the histories = [0] whenever progress1 is missing
 
     // Results.
-    bool bestInSaveGame = true;         // the mode's best is stored (and flushed) with the total
-    bool progressOnOver = false;        // the round goes into its history; btnProgress on `over`
-    bool stopSoundsBeforeEnd = false;   // every playing sound stops before the end sound
+    bool bestInSaveGame = true;        // the mode's best is stored (and flushed) with the total
+    bool progressOnOver = false;       // the round goes into its history; btnProgress on `over`
+    bool stopSoundsBeforeEnd = false;  // every playing sound stops before the end sound
     std::string endSound = "endSound";
     bool tryAd = true;
 
     // How-to.
-    bool bestOnHowto = false;            // "YOUR BEST: " in modes 1 and 3 when above 0
+    bool bestOnHowto = false;            // "YOUR BEST: " in the first and third modes when above 0
     bool progressButtonOnHowto = false;  // btnProgress on `howto`, hidden in practice
 
     // Sound.
     bool muteWritesOwnStore = false;  // the mute button also writes (and flushes) the topic store
 
+    const TopicInfo& info() const { return *topic; }
     bool keepsProgress() const { return progressAtFirstStart || progressWhenMissing; }
+    int modeCount() const { return static_cast<int>(modes.size()); }
+    const ModeInfo* mode(int m) const {
+        return m >= 1 && m <= modeCount() ? &modes[static_cast<std::size_t>(m - 1)] : nullptr;
+    }
 };
-
-// The settings of a framed topic by module name; null for any other name.
-const FrameSettings* frameSettingsFor(std::string_view module);
-const std::vector<FrameSettings>& allFrameSettings();
 
 }  // namespace lx

@@ -3,40 +3,38 @@
 #include <string>
 
 namespace lx {
-namespace {
-std::string key(const char* base, int mode) { return base + std::to_string(mode); }
-}  // namespace
 
 Topic::Topic(Services& services, const FrameSettings& settings)
-    : TopicModule(settings.module),
-      services_(services),
-      settings_(settings),
-      store_(services.stores.open(settings.storeName)),
-      screens_(*this, true) {
-    screens_.add("menu", [this](Node& layer, Scope& scope) {
-        buildMenu(layer, scope);
-        setUpMenu(layer);
+    : TopicCore(services, settings.info(), SoundRule{true, settings.muteWritesOwnStore, 0.5f}),
+      settings_(settings) {
+    addScreen("menu", [this](Node& layer, Scope& scope) {
+        onLeave(scope, [this] { menu_.reset(); });
+        menu_.emplace(buildMenu(layer));
+        setUpMenu(*menu_);
+        extendMenu(layer, scope);
     });
-    screens_.add("howto", [this](Node& layer, Scope& scope) {
-        buildHowto(layer, scope);
-        setUpHowto(layer, scope);
+    addScreen("howto", [this](Node& layer, Scope& scope) {
+        onLeave(scope, [this] { howto_.reset(); });
+        howto_.emplace(buildHowto(layer));
+        setUpHowto(*howto_, scope);
+        extendHowto(layer, scope);
     });
-    screens_.add("over", [this](Node& layer, Scope& scope) {
-        buildOver(layer, scope);
-        setUpOver(layer, scope);
+    addScreen("over", [this](Node& layer, Scope& scope) {
+        onLeave(scope, [this] { over_.reset(); });
+        over_.emplace(buildOver(layer));
+        setUpOver(*over_);
+        extendOver(layer, scope);
     });
     startUp();
 }
 
-Topic::~Topic() {
-    // Unloading: every sound the topic started stops; its screens go with it.
-    sounds_.clear();
-    screens_.close();
+bool Topic::isPractice(int mode) const {
+    const ModeInfo* m = settings_.mode(mode);
+    return m && m->practice;
 }
 
-void Topic::addedToParent() {
-    // The menu needs the host, which it finds from where the topic has been put.
-    if (screen().empty()) screens_.go("menu");
+std::string Topic::roundScreen(int) const {
+    return "preload";
 }
 
 // ---- start-up ----
@@ -44,201 +42,150 @@ void Topic::addedToParent() {
 void Topic::sanitiseStore() {
     // A key that holds a value of another type is unusable: it takes its default and every
     // other key is kept.
+    Store& s = store();
     auto number = [&](const std::string& k, std::int64_t fallback, bool (*ok)(std::int64_t) = nullptr) {
-        if (!store_.has(k)) return;
-        auto v = store_.number(k);
-        if (!v || (ok && !ok(*v))) store_.set(k, fallback);
+        if (!s.has(k)) return;
+        auto v = s.number(k);
+        if (!v || (ok && !ok(*v))) s.set(k, fallback);
     };
     auto flag = [](std::int64_t v) { return v == 0 || v == 1; };
+    auto look = [](std::int64_t v) { return v == 1 || v == 2; };
     number("mute", 0, flag);
-    number("submit", 1, [](std::int64_t v) { return v == 1 || v == 2; });
-    number("hiding", 2, [](std::int64_t v) { return v == 1 || v == 2; });
-    for (int m = 1; m <= 6; ++m) number(key("g", m), 0);
+    number("submit", 1, look);
+    number("hiding", 2, look);
+    for (int m = 1; m <= settings_.storedModes; ++m) number(key("g", m), 0);
     number("total", 0);
     number("best", 0);
     number("consent", 0);
-    if (store_.has("nick") && !store_.text("nick")) store_.set("nick", "GUEST");
-    if (store_.has("helped") && !store_.number("helped")) store_.erase("helped");
-    for (int m = 1; m <= 5; ++m) {
+    if (s.has("nick") && !s.text("nick")) s.set("nick", "GUEST");
+    if (s.has("helped") && !s.number("helped")) s.erase("helped");
+    for (int m = 1; m <= settings_.historyModes; ++m) {
         std::string k = key("progress", m);
-        if (store_.has(k) && !store_.list(k)) store_.setList(k, {0});
+        if (s.has(k) && !s.list(k)) s.setList(k, {0});
     }
 }
 
 void Topic::startUp() {
-    // 1.
+    Store& s = store();
     audio = 1;
-    gameID = settings_.gameID;
     gameMode = 1;
     sanitiseStore();
-    // 2.
-    if (!store_.has("mute")) store_.set("mute", std::int64_t{0});
-    if (settings_.submitDefaultAtStartup && !store_.has("submit")) store_.set("submit", std::int64_t{1});
-    if (settings_.hidingDefault && !store_.has("hiding")) store_.set("hiding", std::int64_t{2});
-    if (settings_.flushAfterDefaults) store_.flush();
-    // 3. First start.
-    if (!store_.has("g1")) {
-        for (int m = 1; m <= 6; ++m) store_.set(key("g", m), std::int64_t{0});
-        store_.set("total", std::int64_t{0});
-        store_.set("nick", "GUEST");
-        store_.set("best", std::int64_t{0});
-        store_.set("consent", std::int64_t{0});
-        if (settings_.progressAtFirstStart)
-            for (int m = 1; m <= 5; ++m) store_.setList(key("progress", m), {0});
-        store_.flush();
+    if (!s.has("mute")) s.set("mute", std::int64_t{0});
+    if (settings_.submitDefaultAtStartup && !s.has("submit")) s.set("submit", std::int64_t{1});
+    if (settings_.flushAfterDefaults) s.flush();
+    auto freshHistories = [&] {
+        for (int m = 1; m <= settings_.historyModes; ++m) s.setList(key("progress", m), {0});
+    };
+    // The first start.
+    if (!s.has("g1")) {
+        for (int m = 1; m <= settings_.storedModes; ++m) s.set(key("g", m), std::int64_t{0});
+        s.set("total", std::int64_t{0});
+        s.set("nick", "GUEST");
+        s.set("best", std::int64_t{0});
+        s.set("consent", std::int64_t{0});
+        if (settings_.progressAtFirstStart) freshHistories();
+        s.flush();
     }
-    // 4.
-    if (settings_.progressWhenMissing && !store_.has("progress1")) {
-        for (int m = 1; m <= 5; ++m) store_.setList(key("progress", m), {0});
-        store_.flush();
+    if (settings_.progressWhenMissing && !s.has("progress1")) {
+        freshHistories();
+        s.flush();
     }
-    // 5. The histories are the stored lists themselves (progress()); 6. the menu follows
-    // once the topic has been placed.
+    // The histories are the stored lists themselves (progress()); the menu follows once
+    // the topic has been placed.
 }
 
 // ---- what the shell calls ----
 
-Node* Topic::btnPoints() { return screen() == "over" ? screens_.layer().find("btnPoints") : nullptr; }
+Node* Topic::btnPoints() {
+    return over_ ? &over_->btnPoints : nullptr;
+}
+
+void Topic::disablePoints() {
+    if (!over_) return;
+    pointsSent_ = true;
+    over_->btnPoints.alpha = 0.5f;
+}
 
 void Topic::checkTotal() {
-    if (screen() != "menu" && screen() != "over") return;
-    Node* btn = screens_.layer().find("btnSubmit");
+    Node* btn = menu_ ? &menu_->btnSubmit : over_ ? &over_->btnSubmit : nullptr;
     if (!btn) return;
-    offerTotal(*btn, store_.number("best").value_or(0), overall, [this] { submitTotal(); });
+    offerTotal(*btn, storedPoints("best"), overall, [this] { submitTotal(); });
 }
 
 // ---- navigation ----
 
 void Topic::goStart(int mode) {
     gameMode = mode;
-    if (mode == 2) relax = 1;
-    screens_.go("howto");
+    if (isPractice(mode)) relax = 1;
+    go("howto");
 }
 
-void Topic::goGame() { screens_.go(firstRoundScreen()); }
+void Topic::goGame() {
+    go(roundScreen(gameMode));
+}
 
-void Topic::goMenu() { screens_.go("menu"); }
+void Topic::goMenu() {
+    go("menu");
+}
 
 void Topic::goHlavni() {
-    // The shell destroys this topic inside the call: nothing of it may be touched after.
-    if (Host* host = hlavni) host->ukonci();
+    hlavni().ukonci();
 }
 
 void Topic::showRes(Node& button) {
     button.setTag("gameMode", button.tag("num"));
     button.setTag("gameID", gameID);
-    if (hlavni) hlavni->showRes(gameID, static_cast<int>(button.tag("num")));
+    hlavni().showRes(gameID, static_cast<int>(button.tag("num")));
 }
 
 void Topic::submit(std::int64_t points) {
-    if (hlavni) hlavni->submit(points, gameID, gameMode);
+    hlavni().submit(points, gameID, gameMode);
 }
 
 void Topic::submitTotal() {
-    if (hlavni) hlavni->submit(overall, gameID, 100);
+    hlavni().submit(overall, gameID, totalMode);
 }
 
 void Topic::again() {
     gameMode = og;
-    screens_.go(firstRoundScreen());
+    go(roundScreen(gameMode));
 }
 
 void Topic::showWords() {
-    if (screen() != "over") return;
-    if (Node* words = screens_.layer().find("mcWords")) words->visible = true;
+    if (over_) over_->mcWords.visible = true;
 }
-
-// ---- sound ----
-
-void Topic::setMute() {
-    Node* btn = screens_.layer().find("btnMute");
-    if (!btn) return;
-    btn->onPress = [this] { mute(); };
-    btn->setLook(1);
-    if (services_.sound.globalVolume() == 0) {
-        btn->alpha = 0.5f;
-        audio = 0;
-    } else {
-        btn->alpha = 1;
-        audio = 1;
-    }
-}
-
-void Topic::mute() {
-    Node* btn = screens_.layer().find("btnMute");
-    std::int64_t value;
-    if (audio == 1) {
-        audio = 0;
-        if (btn) btn->alpha = 0.5f;
-        value = 1;
-        services_.sound.setGlobalVolume(0);
-    } else {
-        audio = 1;
-        if (btn) btn->alpha = 1;
-        value = 0;
-        services_.sound.setGlobalVolume(1);
-    }
-    // The shell's flag is saved with its store's next flush.
-    if (hlavni) hlavni->sopic().set("mute", value);
-    if (settings_.muteWritesOwnStore) {
-        store_.set("mute", value);
-        store_.flush();
-    }
-}
-
-void Topic::playSound(const std::string& sound, double volume, int loops, int startMs) {
-    if (hlavni && hlavni->sopic().number("mute").value_or(0) == 1) return;
-    sounds_.keep(services_.sound.play(sound, volume, loops, startMs));
-}
-
-void Topic::stopSounds() { sounds_.clear(); }
 
 // ---- results ----
 
-std::int64_t Topic::bestOf(int mode) const { return store_.number(key("g", mode)).value_or(0); }
-
 void Topic::saveGame(std::int64_t points, int mode) {
-    store_.set("total", store_.number("total").value_or(0) + points);
+    addPoints("total", points);
     bool newBest = false;
     if (settings_.bestInSaveGame && points > bestOf(mode)) {
-        store_.set(key("g", mode), points);
+        setBest(mode, points);
         newBest = true;
     }
-    store_.flush();
+    store().flush();
     if (newBest) showBest(true);
 }
 
 void Topic::showBest(bool animate) {
-    if (screen() != "over") return;
-    Node* badge = screens_.layer().find("mcBest");
-    if (!badge) return;
-    badge->visible = true;
+    if (!over_) return;
+    Node& badge = over_->mcBest;
+    badge.visible = true;
     if (!animate) return;
-    Scope& scope = screens_.scope();
-    scope.keep(services_.tweens.fromTo(*badge, Prop::ScaleX, 0.3f, 1, 200));
-    scope.keep(services_.tweens.fromTo(*badge, Prop::ScaleY, 0.3f, 1, 200));
-    scope.keep(services_.tweens.fromTo(*badge, Prop::Rotation, -25, 0, 200));
-}
-
-Store::List* Topic::progress(int mode) { return store_.list(key("progress", mode)); }
-
-void Topic::saveProgress(std::int64_t points, int mode) {
-    Store::List* list = progress(mode);
-    if (!list) {
-        store_.setList(key("progress", mode), {0});
-        list = progress(mode);
-    }
-    list->push_back(points);
-    store_.flush();
+    Scope& scope = screenScope();
+    scope.keep(services().tweens.fromTo(badge, Prop::ScaleX, 0.3f, 1, 200));
+    scope.keep(services().tweens.fromTo(badge, Prop::ScaleY, 0.3f, 1, 200));
+    scope.keep(services().tweens.fromTo(badge, Prop::Rotation, -25, 0, 200));
 }
 
 void Topic::openProgress(int mode) {
-    if (auto* panel = dynamic_cast<ProgressPanel*>(screens_.layer().find("mcProgress"))) {
-        Store::List* list = progress(mode);
-        panel->initProgress(list ? *list : Store::List{0}, bestOf(mode));
-        panel->visible = true;
-        panel->bringToFront();
-    }
+    ProgressPanel* panel = howto_ ? &howto_->mcProgress : over_ ? &over_->mcProgress : nullptr;
+    if (!panel) return;
+    Store::List* list = progress(mode);
+    panel->initProgress(list ? *list : Store::List{0}, bestOf(mode));
+    panel->visible = true;
+    panel->bringToFront();
 }
 
 void Topic::showP() {
@@ -246,147 +193,115 @@ void Topic::showP() {
     openProgress(gameMode);
 }
 
-void Topic::showPs() { openProgress(gameMode); }
+void Topic::showPs() {
+    openProgress(gameMode);
+}
 
 void Topic::setSubmit() {
-    std::int64_t v = store_.number("submit").value_or(1) == 1 ? 2 : 1;
-    store_.set("submit", v);
-    if (Node* hint = screens_.layer().find("mcHelp")) hint->visible = false;
-    store_.flush();
+    if (!howto_) return;
+    std::int64_t v = store().number("submit").value_or(1) == 1 ? 2 : 1;
+    store().set("submit", v);
+    howto_->mcHelp.visible = false;
+    store().flush();
     allowS = 1;
-    if (Node* toggle = screens_.layer().find("btnSubmit")) showToggleLook(*toggle, true, screens_.scope());
+    showToggleLook(howto_->btnSubmit, true, screenScope());
 }
 
 // ---- screen set-ups ----
 
-void Topic::setUpMenu(Node& layer) {
-    // 1. The host: three levels up, when the topic has been put into a container.
-    if (parent()) hlavni = findHost();
-    // 2.
-    layer.find("btnQuit")->onPress = [this] { goHlavni(); };
-    // 3.
+void Topic::wireBoard(Node& button, int mode) {
+    button.setTag("num", mode);
+    button.setTag("gameID", gameID);
+    button.onPress = [this, &button] { showRes(button); };
+}
+
+void Topic::showOverall(TextField& field) {
+    overall = storedPoints("total");
+    field.setText("OVERALL: " + std::to_string(overall));
+}
+
+void Topic::setUpMenu(MenuControls& c) {
+    c.btnQuit.onPress = [this] { goHlavni(); };
     relax = 0;
-    // 5. Mode buttons.
-    for (int m = 1; m <= 3; ++m) {
-        Node* b = layer.find(key("b", m));
-        b->setTag("num", m);
-        b->onPress = [this, m] { goStart(m); };
+    for (int m = 1; m <= settings_.modeCount(); ++m) {
+        Node& b = *c.modeButtons[static_cast<std::size_t>(m - 1)];
+        b.setTag("num", m);
+        b.onPress = [this, m] { goStart(m); };
     }
-    // 6. Board buttons of the modes.
-    for (int m : settings_.boardModes) {
-        Node* b = layer.find(key("btnRes", m));
-        b->setTag("num", m);
-        b->setTag("gameID", gameID);
-        b->onPress = [this, b] { showRes(*b); };
-    }
-    // 7. Sound.
-    setMute();
-    if (hlavni && hlavni->sopic().number("mute").value_or(0) == 1) {
-        layer.find("btnMute")->alpha = 0.5f;
-        audio = 0;
-        services_.sound.setGlobalVolume(0);
-    }
-    // 8.
-    overall = store_.number("total").value_or(0);
-    if (auto* tf = dynamic_cast<TextField*>(layer.find("tf_overall"))) tf->setText("OVERALL: " + std::to_string(overall));
-    // 9.
-    Node* total = layer.find("btnRes100");
-    total->setTag("num", 100);
-    total->setTag("gameID", gameID);
-    total->onPress = [this, total] { showRes(*total); };
-    // 10.
+    for (Node* b : c.boardButtons) wireBoard(*b, static_cast<int>(b->tag("num")));
+    setMute(c.btnMute);
+    if (hlavni().sopic().number("mute").value_or(0) == 1) silence();
+    showOverall(c.tfOverall);
+    wireBoard(c.btnRes100, totalMode);
     checkTotal();
 }
 
-void Topic::setUpHowto(Node& layer, Scope& scope) {
-    Node* hint = layer.find("mcHelp");
-    Node* toggle = layer.find("btnSubmit");
-    Node* companion = layer.find("hh");
-    // 1. The first-visit hint.
-    if (gameMode == 2) {
-        hint->visible = false;
-        toggle->visible = false;
-        companion->visible = false;
-    } else if (!store_.has("helped")) {
-        store_.set("helped", std::int64_t{1});
-        store_.flush();
+void Topic::setUpHowto(HowtoControls& c, Scope& scope) {
+    // The first-visit hint.
+    if (isPractice(gameMode)) {
+        c.mcHelp.visible = false;
+        c.btnSubmit.visible = false;
+        c.hh.visible = false;
+    } else if (!store().has("helped")) {
+        store().set("helped", std::int64_t{1});
+        store().flush();
     } else {
-        hint->visible = false;
+        c.mcHelp.visible = false;
     }
-    // 2. The submit toggle.
-    toggle->onPress = [this] { setSubmit(); };
+    // The submit toggle.
+    c.btnSubmit.onPress = [this] { setSubmit(); };
     allowS = 0;
-    showToggleLook(*toggle, false, scope);
-    // 3.
-    layer.find("btnExit")->onPress = [this] { goMenu(); };
-    layer.find("btnStart")->onPress = [this] { goGame(); };
-    // 4. The page of the mode.
-    layer.find("help")->setLook(gameMode);
-    // 5. Extras.
-    auto* best = dynamic_cast<TextField*>(layer.find("tf_b"));
-    if (best) {
-        best->visible = false;
-        if (settings_.bestOnHowto && (gameMode == 1 || gameMode == 3) && bestOf(gameMode) > 0) {
-            best->setText("YOUR BEST: " + std::to_string(bestOf(gameMode)));
-            best->visible = true;
-        }
+    showToggleLook(c.btnSubmit, false, scope);
+    c.btnExit.onPress = [this] { goMenu(); };
+    c.btnStart.onPress = [this] { goGame(); };
+    // The page of the mode.
+    c.help.setLook(gameMode);
+    c.tfBest.visible = false;
+    if (settings_.bestOnHowto && (gameMode == 1 || gameMode == 3) && bestOf(gameMode) > 0) {
+        c.tfBest.setText("YOUR BEST: " + std::to_string(bestOf(gameMode)));
+        c.tfBest.visible = true;
     }
-    Node* progressBtn = layer.find("btnProgress");
-    if (progressBtn) {
-        progressBtn->visible = settings_.progressButtonOnHowto && gameMode != 2;
-        if (progressBtn->visible) progressBtn->onPress = [this] { showPs(); };
-    }
-    if (Node* panel = layer.find("mcProgress")) panel->visible = false;
+    c.btnProgress.visible = settings_.progressButtonOnHowto && !isPractice(gameMode);
+    if (c.btnProgress.visible) c.btnProgress.onPress = [this] { showPs(); };
+    c.mcProgress.visible = false;
 }
 
-void Topic::setUpOver(Node& layer, Scope&) {
-    // 1.
+void Topic::setUpOver(OverControls& c) {
     og = gameMode;
-    // 2.
+    pointsSent_ = false;
     if (settings_.stopSoundsBeforeEnd) {
         stopSounds();
-        services_.sound.stopAll();
+        services().sound.stopAll();
     }
     playSound(settings_.endSound, 2);
-    // 3. The round is recorded.
-    if (auto* tf = dynamic_cast<TextField*>(layer.find("tf_score"))) tf->setText(std::to_string(score));
+    // The round is recorded.
+    c.tfScore.setText(std::to_string(score));
     saveGame(score, gameMode);
     if (settings_.progressOnOver) saveProgress(score, gameMode);
-    if (hlavni) hlavni->saveScore(score);
-    // 4.
-    layer.find("btnExit")->onPress = [this] { goMenu(); };
-    layer.find("btnExit2")->onPress = [this] { goMenu(); };
-    layer.find("btnAgain")->onPress = [this] { again(); };
-    // 5.
-    overall = store_.number("total").value_or(0);
-    if (auto* tf = dynamic_cast<TextField*>(layer.find("tf_overall"))) tf->setText("OVERALL: " + std::to_string(overall));
+    hlavni().saveScore(score);
+    c.btnExit.onPress = [this] { goMenu(); };
+    c.btnExit2.onPress = [this] { goMenu(); };
+    c.btnAgain.onPress = [this] { again(); };
+    showOverall(c.tfOverall);
     checkTotal();
-    // 6.
-    Node* total = layer.find("btnRes100");
-    total->setTag("num", 100);
-    total->setTag("gameID", gameID);
-    total->onPress = [this, total] { showRes(*total); };
-    // 7.
-    Node* words = layer.find("mcWords");
-    words->visible = false;
-    layer.find("btnWords")->onPress = [this] { showWords(); };
-    if (Node* content = words->find("content")) fillReview(*content);
-    // The points button: sends the round's points while fully opaque.
-    Node* points = layer.find("btnPoints");
-    points->onPress = [this, points] {
-        if (points->alpha >= 1) submit(score);
+    wireBoard(c.btnRes100, totalMode);
+    c.mcWords.visible = false;
+    c.btnWords.onPress = [this] { showWords(); };
+    fillReview(c.reviewContent);
+    // The points button sends the round's points once; the shell spends it when they
+    // have gone to the board.
+    c.btnPoints.onPress = [this] {
+        if (!pointsSent_) submit(score);
     };
-    // 8. Extras: the history panel, then the best stored last (saved by the next flush).
-    Node* progressBtn = layer.find("btnProgress");
-    if (Node* panel = layer.find("mcProgress")) panel->visible = false;
-    progressBtn->visible = settings_.progressOnOver;
-    if (settings_.progressOnOver) progressBtn->onPress = [this] { showP(); };
+    // The history panel, then the best stored last (saved by the next flush).
+    c.mcProgress.visible = false;
+    c.btnProgress.visible = settings_.progressOnOver;
+    if (settings_.progressOnOver) c.btnProgress.onPress = [this] { showP(); };
     if (!settings_.bestInSaveGame && score > bestOf(gameMode)) {
-        store_.set(key("g", gameMode), score);
+        setBest(gameMode, score);
         showBest(true);
     }
-    // 9.
-    if (settings_.tryAd && hlavni) hlavni->tryAd();
+    if (settings_.tryAd) hlavni().tryAd();
 }
 
 }  // namespace lx

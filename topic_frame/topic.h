@@ -1,46 +1,35 @@
 #pragma once
-// The frame that eight topics share around their rounds: the topic store and its
-// start-up, the mode menu, the how-to screen, mute and sound, the results screen with
-// the best results and the topic total, and the score histories. A family of rounds
-// derives from it and adds its round screens.
+// The common frame of the sentence and word-form topics, on the topic core: the topic
+// store's start-up, the mode menu, the how-to screen, the results screen with the best
+// results and the topic total, and the score histories. A family derives from it, adds
+// its round screens and fills in the extension points below; it never edits the frame.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "platform/screens.h"
-#include "platform/services.h"
 #include "topic_frame/frame_settings.h"
 #include "topic_frame/progress_panel.h"
-#include "topic_frame/topic_module.h"
+#include "topic_frame/topic_core.h"
 
 namespace lx {
 
-class Topic : public TopicModule {
+class Topic : public TopicCore {
 public:
     Topic(Services& services, const FrameSettings& settings);
-    ~Topic() override;
 
     // --- what the shell sees ---
     void checkTotal() override;
-    Store& sopic() override { return store_; }
     Node* btnPoints() override;
+    void disablePoints() override;
 
     // --- state (in memory while loaded) ---
-    Host* hlavni = nullptr;
-    int gameID = 0;
-    int gameMode = 1;
-    int relax = 0;
-    int audio = 1;
-    std::int64_t overall = 0;
-    std::int64_t score = 0;
-    int og = 0;
-    int allowS = 0;
+    int relax = 0;   // the round that starts is a practice round
+    int allowS = 0;  // the submit toggle was pressed on this how-to visit
 
     const FrameSettings& settings() const { return settings_; }
-    Services& services() { return services_; }
-    const std::string& screen() const { return screens_.label(); }
-    Node& screenLayer() { return screens_.layer(); }
-    Scope& screenScope() { return screens_.scope(); }
+    bool isPractice(int mode) const override;
 
     // --- operations ---
     void goStart(int mode);
@@ -52,50 +41,88 @@ public:
     void submit(std::int64_t points);
     void submitTotal();
     void setSubmit();
-    void setMute();
-    void mute();
-    void playSound(const std::string& sound, double volume = 1, int loops = 0, int startMs = 0);
-    void stopSounds();
     void saveGame(std::int64_t points, int mode);
     void again();
     void showWords();
-    void saveProgress(std::int64_t points, int mode);
-    Store::List* progress(int mode);
     void showP();
     void showPs();
 
     // Ends a scored round: on to the results screen.
-    void goOver() { screens_.go("over"); }
+    void goOver() { go("over"); }
 
 protected:
-    // Families add their round screens; the first one is what goGame and again start.
-    void addScreen(const std::string& label, Screens::Build build) { screens_.add(label, std::move(build)); }
-    void go(const std::string& label) { screens_.go(label); }
+    // --- extension points ---
+    // The screen that starts a round of `mode` ("preload" unless the family says).
+    virtual std::string roundScreen(int mode) const;
+    // The tips of the how-to screen for `mode` (the settings' tips unless the family says).
+    virtual std::vector<std::string> tipsFor(int) const { return settings_.tips; }
+    // The family's own controls and wiring on the menu, how-to and results screens,
+    // after the frame's set-up of each.
+    virtual void extendMenu(Node& layer, Scope& scope) { (void)layer, (void)scope; }
+    virtual void extendHowto(Node& layer, Scope& scope) { (void)layer, (void)scope; }
+    virtual void extendOver(Node& layer, Scope& scope) { (void)layer, (void)scope; }
     // Fills the review panel's content area on `over` (the round's own record).
     virtual void fillReview(Node& content) { (void)content; }
-    // The family's first round screen.
-    virtual std::string firstRoundScreen() const { return settings_.family == Family::SentenceGap ? "preload" : "game"; }
-    void addedToParent() override;
 
 private:
+    // The controls that the frame's code uses after building each screen.
+    struct MenuControls {
+        Node& btnQuit;
+        Node& btnMute;
+        TextField& tfOverall;
+        Node& btnRes100;
+        Node& btnSubmit;
+        std::vector<Node*> modeButtons;   // b1..bN
+        std::vector<Node*> boardButtons;  // btnResN of the modes with a board
+    };
+    struct HowtoControls {
+        Node& btnExit;
+        Node& btnStart;
+        Node& help;
+        Node& mcHelp;
+        Node& btnSubmit;
+        Node& hh;
+        TextField& tfBest;
+        Node& btnProgress;
+        ProgressPanel& mcProgress;
+    };
+    struct OverControls {
+        Node& btnExit;
+        Node& btnExit2;
+        Node& btnAgain;
+        TextField& tfScore;
+        TextField& tfOverall;
+        Node& btnRes100;
+        Node& btnSubmit;
+        Node& btnPoints;
+        Node& btnWords;
+        Node& mcWords;
+        Node& reviewContent;
+        Node& btnProgress;
+        Node& mcBest;
+        ProgressPanel& mcProgress;
+    };
+
     void startUp();
     void sanitiseStore();
-    void buildMenu(Node& layer, Scope& scope);
-    void buildHowto(Node& layer, Scope& scope);
-    void buildOver(Node& layer, Scope& scope);
-    void setUpMenu(Node& layer);
-    void setUpHowto(Node& layer, Scope& scope);
-    void setUpOver(Node& layer, Scope& scope);
+    MenuControls buildMenu(Node& layer);
+    HowtoControls buildHowto(Node& layer);
+    OverControls buildOver(Node& layer);
+    void setUpMenu(MenuControls& c);
+    void setUpHowto(HowtoControls& c, Scope& scope);
+    void setUpOver(OverControls& c);
     void showToggleLook(Node& toggle, bool animate, Scope& scope);
     void openProgress(int mode);
-    std::int64_t bestOf(int mode) const;
     void showBest(bool animate);
+    void wireBoard(Node& button, int mode);
+    void showOverall(TextField& field);
 
-    Services& services_;
     const FrameSettings& settings_;
-    Store& store_;
-    Screens screens_;
-    Scope sounds_;  // every sound the topic plays: stopped when it is unloaded
+    // The controls of the screen shown; each is reset when its screen is left.
+    std::optional<MenuControls> menu_;
+    std::optional<HowtoControls> howto_;
+    std::optional<OverControls> over_;
+    bool pointsSent_ = false;  // the round's points went to the board: the button is spent
 };
 
 }  // namespace lx

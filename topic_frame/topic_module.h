@@ -12,7 +12,8 @@ namespace lx {
 
 // The total-submit button (the shell's and every topic's): offered exactly when the
 // total is above 0 and above the total last submitted; otherwise hidden and inert.
-inline void offerTotal(Node& button, std::int64_t lastSubmitted, std::int64_t total, std::function<void()> submit) {
+inline void offerTotal(Node& button, std::int64_t lastSubmitted, std::int64_t total,
+                       std::function<void()> submit) {
     bool offered = lastSubmitted < total && total != 0;
     button.visible = offered;
     button.onPress = offered ? std::move(submit) : nullptr;
@@ -28,8 +29,8 @@ public:
     virtual void showRes(int gameID, int gameMode) = 0;
     // Adds a round's points to the overall score.
     virtual void saveScore(std::int64_t points) = 0;
-    // Ends the topic and returns to the main menu. The module is destroyed inside this
-    // call: a handler that calls it must touch nothing of the module afterwards.
+    // Ends the topic and returns to the main menu. The module leaves the screen at once
+    // and is destroyed once the handler that asked for it has returned.
     virtual void ukonci() = 0;
     // A hook with no behaviour.
     virtual void tryAd() = 0;
@@ -47,14 +48,11 @@ public:
     virtual Store& sopic() = 0;
     // The points button of the results screen, while that screen is shown.
     virtual Node* btnPoints() = 0;
+    // The round's points went to the board: the points button is spent and dimmed.
+    virtual void disablePoints() = 0;
 
-    // The host: the object three levels up (module, loader, holder, shell), when the
-    // module is placed in a container. Null otherwise.
-    Host* findHost() const {
-        const Node* n = this;
-        for (int i = 0; i < 3 && n; ++i) n = n->parent();
-        return n ? dynamic_cast<Host*>(const_cast<Node*>(n)) : nullptr;
-    }
+    // The shell gives a module its host when it loads it, before the module is shown.
+    virtual void attachHost(Host& host) = 0;
 };
 
 }  // namespace lx

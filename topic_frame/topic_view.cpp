@@ -1,7 +1,9 @@
 // What the frame's screens look like: the mode menu, the how-to screen and the results.
 // The logic that wires them is topic.cpp.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/ui/widgets.h"
 #include "topic_frame/topic.h"
@@ -13,21 +15,25 @@ constexpr float W = Stage::width;
 
 void drawBack(Shape& s, float cx, float cy, float size, Colour c) {
     float u = size / 10;
-    s.polyline({{cx + 1.5f * u, cy - 3.5f * u}, {cx - 2 * u, cy}, {cx + 1.5f * u, cy + 3.5f * u}}, 1.6f * u, c);
+    s.polyline({{cx + 1.5f * u, cy - 3.5f * u}, {cx - 2 * u, cy}, {cx + 1.5f * u, cy + 3.5f * u}}, 1.6f * u,
+               c);
 }
 
-void drawMute(Shape& s, float cx, float cy, float size, Colour c) { ui::drawSpeaker(s, cx, cy, size, c, true); }
+void drawMute(Shape& s, float cx, float cy, float size, Colour c) {
+    ui::drawSpeaker(s, cx, cy, size, c, true);
+}
 
 // The background and the title of a topic screen.
 void addHeader(Node& layer, const TextMetrics& m, const std::string& title, const std::string& subtitle) {
     ui::addBackground(layer);
     ui::addText(layer, m, "tf_title", title, W / 2, 18, 26, ui::text, Align::Centre, Font::Black);
     if (!subtitle.empty())
-        ui::addText(layer, m, "tf_subtitle", subtitle, W / 2, 50, ui::sizeCaption, ui::textSecondary, Align::Centre);
+        ui::addText(layer, m, "tf_subtitle", subtitle, W / 2, 50, ui::sizeCaption, ui::textSecondary,
+                    Align::Centre);
 }
 
-Node& addWideButton(Node& layer, const TextMetrics& m, const std::string& name, const std::string& label, float x,
-                    float y, float w, float h, bool primary,
+Node& addWideButton(Node& layer, const TextMetrics& m, const std::string& name, const std::string& label,
+                    float x, float y, float w, float h, bool primary,
                     void (*draw)(Shape&, float, float, float, Colour) = nullptr) {
     ui::ButtonStyle style;
     if (!primary) {
@@ -38,7 +44,8 @@ Node& addWideButton(Node& layer, const TextMetrics& m, const std::string& name, 
     if (draw) {
         auto& icon = b.add<Shape>("icon");
         draw(icon, 30, h / 2, 24, primary ? ui::onPrimary : ui::primary);
-        auto& t = ui::addText(b, m, "label", label, w / 2 + 14, 0, 16, primary ? ui::onPrimary : ui::text, Align::Centre);
+        auto& t = ui::addText(b, m, "label", label, w / 2 + 14, 0, 16, primary ? ui::onPrimary : ui::text,
+                              Align::Centre);
         t.y = (h - t.lineHeight()) / 2;
     }
     return b;
@@ -46,23 +53,28 @@ Node& addWideButton(Node& layer, const TextMetrics& m, const std::string& name, 
 
 }  // namespace
 
-void Topic::buildMenu(Node& layer, Scope&) {
-    const TextMetrics& m = services_.metrics;
-    addHeader(layer, m, settings_.title, "");
-    ui::addIconButton(layer, m, "btnQuit", ui::margin, 14, drawBack);
-    ui::addIconButton(layer, m, "btnMute", W - ui::margin - 44, 14, drawMute);
+Topic::MenuControls Topic::buildMenu(Node& layer) {
+    const TextMetrics& m = services().metrics;
+    addHeader(layer, m, std::string(info().title), "");
+    auto& quit = ui::addIconButton(layer, m, "btnQuit", ui::margin, 14, drawBack);
+    auto& muteButton = ui::addIconButton(layer, m, "btnMute", W - ui::margin - 44, 14, drawMute);
 
     auto& pill = layer.add<Shape>("overallPill");
     pill.roundRect(W / 2 - 110, 58, 220, 32, 16, ui::withAlpha(ui::card, 230));
-    auto& overallTf = ui::addText(layer, m, "tf_overall", "OVERALL: 0", W / 2, 0, 17, ui::text, Align::Centre,
-                                  Font::Black);
+    auto& overallTf =
+        ui::addText(layer, m, "tf_overall", "OVERALL: 0", W / 2, 0, 17, ui::text, Align::Centre, Font::Black);
     overallTf.y = 74 - overallTf.lineHeight() / 2;
 
-    const float top = 110, h = 118, gap = 16;
-    for (int mode = 1; mode <= 3; ++mode) {
-        const ModeInfo& info = settings_.modes[static_cast<std::size_t>(mode - 1)];
-        bool hasBoard = false;
-        for (int b : settings_.boardModes) hasBoard |= b == mode;
+    // The mode buttons share the room between the score and the bottom buttons.
+    const float top = 110, gap = 16, room = 3 * 118 + 2 * gap;
+    const int count = settings_.modeCount();
+    const float h =
+        count > 0 ? std::min(118.f, (room - static_cast<float>(count - 1) * gap) / static_cast<float>(count))
+                  : 0;
+    std::vector<Node*> modeButtons, boardButtons;
+    for (int mode = 1; mode <= count; ++mode) {
+        const ModeInfo& info = *settings_.mode(mode);
+        bool hasBoard = info.board;
         float y = top + static_cast<float>(mode - 1) * (h + gap);
         float w = hasBoard ? W - 2 * ui::margin - 76 : W - 2 * ui::margin;
         auto& b = layer.add<Node>("b" + std::to_string(mode));
@@ -72,39 +84,46 @@ void Topic::buildMenu(Node& layer, Scope&) {
         auto& bg = b.add<Shape>("bg");
         bg.roundRect(0, 4, w, h, ui::corner, ui::shadow);
         bg.roundRect(0, 0, w, h, ui::corner, ui::card);
-        bg.roundRect(8, 18, 5, h - 36, 2.5f, mode == 2 ? ui::tile2 : settings_.colour);
+        bg.roundRect(8, 18, 5, h - 36, 2.5f, info.practice ? ui::tile2 : this->info().colour);
         bg.circle(w - 34, h / 2, 18, ui::withAlpha(ui::primary, 255));
         bg.polygon({{w - 39, h / 2 - 8}, {w - 26, h / 2}, {w - 39, h / 2 + 8}}, ui::onPrimary);
         ui::addText(b, m, "tf_name", info.title, 24, 28, 22, ui::text, Align::Left, Font::Black);
         auto& blurb = ui::addText(b, m, "tf_info", info.blurb, 24, 64, 13, ui::textSecondary);
         blurb.boxWidth = w - 86;
         blurb.wrap = true;
+        modeButtons.push_back(&b);
         if (hasBoard) {
             ui::ButtonStyle style;
             style.fill = ui::cardLight;
-            auto& res = ui::addButton(layer, m, "btnRes" + std::to_string(mode), "", W - ui::margin - 64, y, 64, h,
-                                      style);
+            auto& res = ui::addButton(layer, m, "btnRes" + std::to_string(mode), "", W - ui::margin - 64, y,
+                                      64, h, style);
             auto& icon = res.add<Shape>("icon");
             ui::drawTrophy(icon, 32, 48, 28, ui::primary);
             ui::addText(res, m, "label", "BOARD", 32, 74, 12, ui::textSecondary, Align::Centre);
+            res.setTag("num", mode);
+            boardButtons.push_back(&res);
         }
     }
 
     float by = Stage::height - ui::margin - 56;
-    addWideButton(layer, m, "btnRes100", "TOTAL BOARD", ui::margin, by, 173, 56, false, ui::drawTrophy);
-    addWideButton(layer, m, "btnSubmit", "SUBMIT TOTAL", W - ui::margin - 173, by, 173, 56, true, ui::drawUpload);
+    auto& res100 =
+        addWideButton(layer, m, "btnRes100", "TOTAL BOARD", ui::margin, by, 173, 56, false, ui::drawTrophy);
+    auto& submitTotal = addWideButton(layer, m, "btnSubmit", "SUBMIT TOTAL", W - ui::margin - 173, by, 173,
+                                      56, true, ui::drawUpload);
+    return {
+        quit, muteButton, overallTf, res100, submitTotal, std::move(modeButtons), std::move(boardButtons)};
 }
 
-void Topic::buildHowto(Node& layer, Scope&) {
-    const TextMetrics& m = services_.metrics;
-    addHeader(layer, m, "HOW TO PLAY", settings_.title);
-    ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawBack);
+Topic::HowtoControls Topic::buildHowto(Node& layer) {
+    const TextMetrics& m = services().metrics;
+    addHeader(layer, m, "HOW TO PLAY", std::string(info().title));
+    auto& exit = ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawBack);
 
     // One page per mode.
     auto& help = layer.add<Node>("help");
     ui::addCard(help, "card", ui::margin, 80, W - 2 * ui::margin, 250);
-    for (int mode = 1; mode <= 3; ++mode) {
-        const ModeInfo& info = settings_.modes[static_cast<std::size_t>(mode - 1)];
+    for (int mode = 1; mode <= settings_.modeCount(); ++mode) {
+        const ModeInfo& info = *settings_.mode(mode);
         auto& page = help.add<Node>("page" + std::to_string(mode));
         page.lookTag = mode;
         ui::addText(page, m, "tf_mode", info.title, W / 2, 98, 22, ui::primary, Align::Centre, Font::Black);
@@ -114,13 +133,14 @@ void Topic::buildHowto(Node& layer, Scope&) {
         body.align = Align::Centre;
     }
 
-    auto& best = ui::addText(layer, m, "tf_b", "", ui::margin + 6, 348, ui::sizeBody, ui::primary, Align::Left,
-                             Font::Black);
-    (void)best;
-    ui::addIconButton(layer, m, "btnProgress", W - ui::margin - 44, 338, ui::drawChart);
+    auto& best = ui::addText(layer, m, "tf_b", "", ui::margin + 6, 348, ui::sizeBody, ui::primary,
+                             Align::Left, Font::Black);
+    auto& progressButton =
+        ui::addIconButton(layer, m, "btnProgress", W - ui::margin - 44, 338, ui::drawChart);
 
     // The tip card: two looks, flipped by a press, each with a short pop-in.
-    ui::addText(layer, m, "hh", "TAP THE CARD FOR ANOTHER TIP", W / 2, 396, 12, ui::textSecondary, Align::Centre);
+    auto& hh = ui::addText(layer, m, "hh", "TAP THE CARD FOR ANOTHER TIP", W / 2, 396, 12, ui::textSecondary,
+                           Align::Centre);
     auto& toggle = layer.add<Node>("btnSubmit");
     toggle.x = ui::margin;
     toggle.y = 416;
@@ -128,20 +148,21 @@ void Topic::buildHowto(Node& layer, Scope&) {
     auto& tbg = toggle.add<Shape>("bg");
     tbg.roundRect(0, 3, W - 2 * ui::margin, 72, ui::corner, ui::shadow);
     tbg.roundRect(0, 0, W - 2 * ui::margin, 72, ui::corner, ui::cardLight);
-    const char* tips[2] = {"THE FASTER YOU ANSWER, THE MORE POINTS A SENTENCE IS WORTH.",
-                           "SEND A GOOD ROUND TO THE BOARDS FROM THE RESULTS SCREEN."};
-    for (int look = 1; look <= 2; ++look) {
+    const std::vector<std::string> tips = tipsFor(gameMode);
+    const int tipCount = static_cast<int>(tips.size());
+    for (int look = 1; look <= tipCount; ++look) {
         auto& info = toggle.add<Node>("info" + std::to_string(look));
         info.lookTag = look;
         info.x = 36;
         info.y = 36;
         auto& bulb = info.add<Shape>("bulb");
         ui::drawStar(bulb, 0, 0, 26, ui::primary);
-        auto& t = ui::addText(info, m, "tf_tip", tips[look - 1], 24, -20, 14, ui::text);
+        auto& t =
+            ui::addText(info, m, "tf_tip", tips[static_cast<std::size_t>(look - 1)], 24, -20, 14, ui::text);
         t.boxWidth = W - 2 * ui::margin - 80;
         t.wrap = true;
-        ui::addText(info, m, "tf_page", std::to_string(look) + "/2", W - 2 * ui::margin - 52, -30, 12,
-                    ui::textSecondary);
+        ui::addText(info, m, "tf_page", std::to_string(look) + "/" + std::to_string(tipCount),
+                    W - 2 * ui::margin - 52, -30, 12, ui::textSecondary);
     }
 
     // The first-visit hint, pointing at the start button.
@@ -151,34 +172,37 @@ void Topic::buildHowto(Node& layer, Scope&) {
     auto& bubble = hint.add<Shape>("bubble");
     bubble.roundRect(60, 508, 270, 52, 14, ui::tileContrast);
     bubble.polygon({{185, 560}, {195, 572}, {205, 560}}, ui::tileContrast);
-    ui::addText(hint, m, "tf_hint", "NEW HERE? READ THE RULES,", W / 2, 516, 14, ui::onPrimary, Align::Centre);
-    auto& hint2 = ui::addText(hint, m, "tf_hint2", "THEN TAP START!", W / 2, 535, 14, ui::onPrimary, Align::Centre,
-                              Font::Black);
+    ui::addText(hint, m, "tf_hint", "NEW HERE? READ THE RULES,", W / 2, 516, 14, ui::onPrimary,
+                Align::Centre);
+    auto& hint2 = ui::addText(hint, m, "tf_hint2", "THEN TAP START!", W / 2, 535, 14, ui::onPrimary,
+                              Align::Centre, Font::Black);
     (void)hint2;
 
-    addWideButton(layer, m, "btnStart", "START", ui::margin, 586, W - 2 * ui::margin, 62, true);
-    if (auto* label = ui::buttonLabel(*layer.find("btnStart"))) {
+    auto& start = addWideButton(layer, m, "btnStart", "START", ui::margin, 586, W - 2 * ui::margin, 62, true);
+    if (auto* label = ui::buttonLabel(start)) {
         label->font = Font::Black;
         label->size = 24;
         label->y = (62 - label->lineHeight()) / 2;
     }
 
-    auto& panel = layer.add<ProgressPanel>(m, settings_.title);
-    (void)panel;
+    auto& panel = layer.add<ProgressPanel>(m, std::string(info().title));
+    return {exit, start, help, hint, toggle, hh, best, progressButton, panel};
 }
 
-void Topic::buildOver(Node& layer, Scope&) {
-    const TextMetrics& m = services_.metrics;
-    addHeader(layer, m, "RESULTS", settings_.title);
-    ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawBack);
+Topic::OverControls Topic::buildOver(Node& layer) {
+    const TextMetrics& m = services().metrics;
+    addHeader(layer, m, "RESULTS", std::string(info().title));
+    auto& exit = ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawBack);
 
     ui::addCard(layer, "scoreCard", ui::margin, 80, W - 2 * ui::margin, 196, ui::card, 18);
-    ui::addText(layer, m, "cap_points", "POINTS", W / 2, 96, ui::sizeCaption, ui::textSecondary, Align::Centre);
-    ui::addText(layer, m, "tf_score", "0", W / 2, 114, 72, ui::text, Align::Centre, Font::Black);
+    ui::addText(layer, m, "cap_points", "POINTS", W / 2, 96, ui::sizeCaption, ui::textSecondary,
+                Align::Centre);
+    auto& scoreTf =
+        ui::addText(layer, m, "tf_score", "0", W / 2, 114, 72, ui::text, Align::Centre, Font::Black);
     auto& pill = layer.add<Shape>("overallPill");
     pill.roundRect(W / 2 - 110, 222, 220, 34, 17, ui::cardLight);
-    auto& overallTf = ui::addText(layer, m, "tf_overall", "OVERALL: 0", W / 2, 0, 17, ui::text, Align::Centre,
-                                  Font::Black);
+    auto& overallTf =
+        ui::addText(layer, m, "tf_overall", "OVERALL: 0", W / 2, 0, 17, ui::text, Align::Centre, Font::Black);
     overallTf.y = 239 - overallTf.lineHeight() / 2;
 
     auto& badge = layer.add<Node>("mcBest");
@@ -188,21 +212,28 @@ void Topic::buildOver(Node& layer, Scope&) {
     badge.childrenTakeInput = false;
     auto& star = badge.add<Shape>("star");
     ui::drawStar(star, 0, 0, 96, ui::primary);
-    auto& newTf = ui::addText(badge, m, "tf_new", "NEW", 0, -17, 13, ui::onPrimary, Align::Centre, Font::Black);
-    auto& bestTf = ui::addText(badge, m, "tf_best", "BEST!", 0, -2, 13, ui::onPrimary, Align::Centre, Font::Black);
+    auto& newTf =
+        ui::addText(badge, m, "tf_new", "NEW", 0, -17, 13, ui::onPrimary, Align::Centre, Font::Black);
+    auto& bestTf =
+        ui::addText(badge, m, "tf_best", "BEST!", 0, -2, 13, ui::onPrimary, Align::Centre, Font::Black);
     (void)newTf;
     (void)bestTf;
     badge.rotation = 0;
     badge.visible = false;
 
-    addWideButton(layer, m, "btnPoints", "SEND SCORE", ui::margin, 292, 173, 56, true, ui::drawUpload);
-    addWideButton(layer, m, "btnSubmit", "SUBMIT TOTAL", W - ui::margin - 173, 292, 173, 56, true, ui::drawUpload);
-    addWideButton(layer, m, "btnRes100", "TOTAL BOARD", ui::margin, 360, 173, 56, false, ui::drawTrophy);
-    addWideButton(layer, m, "btnWords", "REVIEW", W - ui::margin - 173, 360, 173, 56, false, ui::drawTick);
-    addWideButton(layer, m, "btnProgress", "MY PROGRESS", ui::margin, 428, W - 2 * ui::margin, 50, false,
-                  ui::drawChart);
-    addWideButton(layer, m, "btnAgain", "PLAY AGAIN", ui::margin, 520, W - 2 * ui::margin, 60, true);
-    addWideButton(layer, m, "btnExit2", "MENU", ui::margin, 592, W - 2 * ui::margin, 52, false);
+    auto& points =
+        addWideButton(layer, m, "btnPoints", "SEND SCORE", ui::margin, 292, 173, 56, true, ui::drawUpload);
+    auto& submitTotal = addWideButton(layer, m, "btnSubmit", "SUBMIT TOTAL", W - ui::margin - 173, 292, 173,
+                                      56, true, ui::drawUpload);
+    auto& res100 =
+        addWideButton(layer, m, "btnRes100", "TOTAL BOARD", ui::margin, 360, 173, 56, false, ui::drawTrophy);
+    auto& review = addWideButton(layer, m, "btnWords", "REVIEW", W - ui::margin - 173, 360, 173, 56, false,
+                                 ui::drawTick);
+    auto& progressButton = addWideButton(layer, m, "btnProgress", "MY PROGRESS", ui::margin, 428,
+                                         W - 2 * ui::margin, 50, false, ui::drawChart);
+    auto& again =
+        addWideButton(layer, m, "btnAgain", "PLAY AGAIN", ui::margin, 520, W - 2 * ui::margin, 60, true);
+    auto& exit2 = addWideButton(layer, m, "btnExit2", "MENU", ui::margin, 592, W - 2 * ui::margin, 52, false);
 
     // The review panel: the family fills its content.
     auto& words = layer.add<Node>("mcWords");
@@ -216,17 +247,19 @@ void Topic::buildOver(Node& layer, Scope&) {
     auto& close = addWideButton(words, m, "btnExit", "CLOSE", W / 2 - 70, 548, 140, 48, true);
     close.onPress = [&words] { words.visible = false; };
 
-    layer.add<ProgressPanel>(m, settings_.title);
+    auto& panel = layer.add<ProgressPanel>(m, std::string(info().title));
+    return {exit,   exit2,  again, scoreTf, overallTf,      res100, submitTotal,
+            points, review, words, content, progressButton, badge,  panel};
 }
 
 void Topic::showToggleLook(Node& toggle, bool animate, Scope& scope) {
-    int look = store_.number("submit").value_or(1) == 2 ? 2 : 1;
+    int look = store().number("submit").value_or(1) == 2 ? 2 : 1;
     toggle.setLook(look);
     if (!animate) return;
     if (Node* info = toggle.child("info" + std::to_string(look))) {
-        scope.keep(services_.tweens.fromTo(*info, Prop::ScaleX, 0.6f, 1, 180));
-        scope.keep(services_.tweens.fromTo(*info, Prop::ScaleY, 0.6f, 1, 180));
-        scope.keep(services_.tweens.fromTo(*info, Prop::Alpha, 0, 1, 180));
+        scope.keep(services().tweens.fromTo(*info, Prop::ScaleX, 0.6f, 1, 180));
+        scope.keep(services().tweens.fromTo(*info, Prop::ScaleY, 0.6f, 1, 180));
+        scope.keep(services().tweens.fromTo(*info, Prop::Alpha, 0, 1, 180));
     }
 }
 

@@ -55,7 +55,7 @@ protected:
     LeaderboardPanel& open(LeaderboardHost::Screen screen, std::int64_t points = 0) {
         close();
         auto made = makeLeaderboardPanel(d.services(), host, screen, points, {testBase, testStore});
-        made->scaleX = made->scaleY = LeaderboardPanel::shownScale;
+        made->scaleX = made->scaleY = panelScale;
         panel = static_cast<LeaderboardPanel*>(&d.root().addChild(std::move(made)));
         return *panel;
     }

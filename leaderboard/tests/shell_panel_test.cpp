@@ -22,6 +22,8 @@ public:
     void checkTotal() override { ++checks; }
     Store& sopic() override { return store_; }
     Node* btnPoints() override { return points_; }
+    void disablePoints() override { points_->alpha = 0.5f; }
+    void attachHost(Host&) override {}
     int checks = 0;
 
 private:

@@ -228,6 +228,7 @@ void SdlPlatform::Impl::step() {
     }
     if (http.busy()) {
         http.poll();
+        scheduler.runDeferred();
         dirty = true;  // an answer may have changed the screen
     }
     stage.checkFocus();
@@ -261,6 +262,7 @@ int SdlPlatform::Impl::run() {
         int got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e);
         while (got) {
             handle(e);
+            scheduler.runDeferred();
             dirty = true;
             got = SDL_PollEvent(&e);
         }

@@ -61,6 +61,7 @@ struct SdlSound::State {
     // volume that play asked for.
     std::vector<std::uint64_t> generation = std::vector<std::uint64_t>(channelCount, 0);
     std::vector<double> volume = std::vector<double>(channelCount, 1);
+    std::vector<std::weak_ptr<CancelToken>> plays = std::vector<std::weak_ptr<CancelToken>>(channelCount);
     int bytesPerFrame = 4;
     int frequency = sampleRate;
 
@@ -70,6 +71,15 @@ struct SdlSound::State {
         for (auto& [name, c] : chunks) Mix_FreeChunk(c);
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // A play whose channel has gone quiet has finished: its handle ends with it.
+    void markFinished() {
+        for (int ch = 0; ch < channelCount; ++ch)
+            if (auto t = plays[static_cast<std::size_t>(ch)].lock(); t && !Mix_Playing(ch)) {
+                t->finished = true;
+                plays[static_cast<std::size_t>(ch)].reset();
+            }
     }
 
     void stop(int channel, std::uint64_t gen) {
@@ -162,6 +172,7 @@ Handle SdlSound::play(std::string_view effect, double volume, int furtherPlays, 
     if (startMs > 0) chunk = state_->startingAt(it->first, chunk, startMs);
     if (!chunk) return {};
 
+    state_->markFinished();
     int channel = Mix_GroupAvailable(-1);
     if (channel < 0) {
         channel = Mix_GroupOldest(-1);
@@ -179,6 +190,8 @@ Handle SdlSound::play(std::string_view effect, double volume, int furtherPlays, 
     token->onCancel = [weak, channel, gen] {
         if (auto s = weak.lock()) s->stop(channel, gen);
     };
+    if (auto held = state_->plays[static_cast<std::size_t>(channel)].lock()) held->finished = true;
+    state_->plays[static_cast<std::size_t>(channel)] = token;
     return Handle(token);
 }
 
@@ -189,7 +202,9 @@ void SdlSound::setGlobalVolume(double v) {
 }
 
 void SdlSound::stopAll() {
-    if (state_) Mix_HaltChannel(-1);
+    if (!state_) return;
+    Mix_HaltChannel(-1);
+    state_->markFinished();
 }
 
 }  // namespace lx::sdl

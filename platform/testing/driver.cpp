@@ -62,6 +62,7 @@ void Driver::runStep(std::int64_t t, bool frame) {
     scheduler_.advanceTo(t);
     if (frame) scheduler_.runFrame();
     stage_.checkFocus();
+    scheduler_.runDeferred();
     app_.endOfStep();
 }
 
@@ -181,6 +182,7 @@ void Driver::press(std::string_view path) {
     if (!p) return;
     pressedAt_ = p;
     stage_.press(*p);
+    scheduler_.runDeferred();
     app_.endOfStep();
 }
 
@@ -193,6 +195,7 @@ void Driver::release(std::string_view path) {
     if (!p) return;
     pressedAt_.reset();
     stage_.release(*p);
+    scheduler_.runDeferred();
     app_.endOfStep();
 }
 
@@ -202,6 +205,7 @@ void Driver::tap(std::string_view path) {
     stage_.press(*p);
     stage_.release(*p);
     pressedAt_.reset();
+    scheduler_.runDeferred();
     app_.endOfStep();
 }
 
@@ -217,6 +221,7 @@ void Driver::drag(std::string_view path, float dx, float dy) {
     }
     stage_.release({p->x + dx, p->y + dy});
     pressedAt_.reset();
+    scheduler_.runDeferred();
     app_.endOfStep();
 }
 
@@ -226,6 +231,7 @@ void Driver::type(std::string_view utf8) {
         return;
     }
     stage_.typeText(utf8);
+    scheduler_.runDeferred();
     app_.endOfStep();
 }
 
@@ -235,6 +241,7 @@ void Driver::backspace() {
         return;
     }
     stage_.backspace();
+    scheduler_.runDeferred();
     app_.endOfStep();
 }
 

@@ -78,7 +78,11 @@ public:
     // The device's side of the application.
     void background() { app_.background(); }
     void foreground() { app_.foreground(); }
-    KeyEvent key(Key k) { return app_.key(k); }
+    KeyEvent key(Key k) {
+        KeyEvent e = app_.key(k);
+        scheduler_.runDeferred();
+        return e;
+    }
 
     // Typing into the focused text field (the test fails when none has the focus).
     void type(std::string_view utf8);

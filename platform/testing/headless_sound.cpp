@@ -5,6 +5,9 @@ namespace lx::testing {
 HeadlessSound::HeadlessSound(std::function<std::int64_t()> clock) : clock_(std::move(clock)) {}
 
 Handle HeadlessSound::play(std::string_view effect, double volume, int furtherPlays, int startMs) {
+    // Plays that have run their length have finished: their handles end.
+    for (std::size_t i = 0; i < plays_.size(); ++i)
+        if (!sounding(i)) plays_[i].token->finished = true;
     auto token = std::make_shared<CancelToken>();
     plays_.push_back(Play{std::string(effect), volume, furtherPlays, startMs, clock_(), token, false});
     return Handle(token);
@@ -17,7 +20,10 @@ void HeadlessSound::setGlobalVolume(double v) {
 
 void HeadlessSound::stopAll() {
     ++stopAlls_;
-    for (auto& p : plays_) p.stoppedByStopAll = true;
+    for (auto& p : plays_) {
+        p.stoppedByStopAll = true;
+        p.token->finished = true;
+    }
 }
 
 std::vector<std::string> HeadlessSound::effects() const {

@@ -75,5 +75,46 @@ TEST_F(OwnershipTest, ClosingTheScreensOnUnloadCancelsTheirWork) {
     EXPECT_EQ(calls, std::vector<std::string>{});
 }
 
+TEST_F(OwnershipTest, AFinishedSoundEndsItsHandleSoAScopeKeepsNoDeadPlays) {
+    d.sound().setDuration("clickSound", 100);
+    Handle first = d.sound().play("clickSound");
+    EXPECT_TRUE(first.active());
+    Scope scope;
+    for (int i = 0; i < 40; ++i) {
+        d.advance(150);
+        scope.keep(d.sound().play("clickSound"));
+    }
+    EXPECT_FALSE(first.active()) << "a played-out sound has ended its handle";
+    EXPECT_EQ(scope.activeCount(), 1u) << "only the last play still sounds";
+    EXPECT_LT(scope.size(), 40u) << "ended plays are swept away";
+}
+
+TEST_F(OwnershipTest, DeferredWorkRunsOnceTheRunningHandlerHasReturned) {
+    auto& button = d.root().add<Shape>("btn");
+    button.rect(0, 0, 50, 50, Colour{});
+    auto owned = std::make_unique<Node>("victim");
+    bool destroyedInside = true;
+    std::unique_ptr<Node> held;
+    button.onPress = [&] {
+        held = std::move(owned);
+        d.scheduler().defer([&] { held.reset(); });
+        destroyedInside = held == nullptr;
+    };
+    d.tap("btn");
+    EXPECT_FALSE(destroyedInside);
+    EXPECT_EQ(held, nullptr) << "gone once the press is over";
+
+    // From a timer's callback too, before the next timer runs.
+    std::vector<std::string> order;
+    Scope timers;
+    timers.keep(d.scheduler().after(10, [&] {
+        d.scheduler().defer([&] { order.push_back("deferred"); });
+        order.push_back("timer");
+    }));
+    timers.keep(d.scheduler().after(10, [&] { order.push_back("next timer"); }));
+    d.advance(10);
+    EXPECT_EQ(order, (std::vector<std::string>{"timer", "deferred", "next timer"}));
+}
+
 }  // namespace
 }  // namespace lx

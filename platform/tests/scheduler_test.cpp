@@ -159,13 +159,5 @@ TEST_F(SchedulerTest, AssigningANewTimerToAHandleCancelsTheOldOne) {
     EXPECT_EQ(fired.size(), 4u);
 }
 
-TEST_F(SchedulerTest, ReleasedHandleLetsTheWorkGoOn) {
-    Handle h = s.after(10, record("kept"));
-    h.release();
-    EXPECT_FALSE(h.active());
-    s.advanceTo(10);
-    EXPECT_EQ(fired.size(), 1u);
-}
-
 }  // namespace
 }  // namespace lx

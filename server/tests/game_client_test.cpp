@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "leaderboard/protocol.h"
+#include "topic_frame/catalogue.h"
 #include "service_harness.h"
 
 namespace lbtest {
 namespace {
 
 namespace game = lx::leaderboard;
+using lx::overallGame;
+using lx::totalMode;
 
 class GameClientTest : public ServiceTest {
 protected:
@@ -48,18 +51,18 @@ TEST_F(GameClientTest, ThePanelsSendsAndListsRoundTrip) {
     HttpClient client(services_.back()->port());
     setClock(utc(2026, 5, 4, 23, 0));
     // The overall board from the main menu, a sentence topic's mode, a word-pair total.
-    EXPECT_EQ(submit(client, "GUEST", 1200, game::overallGame, game::totalMode), 200);
+    EXPECT_EQ(submit(client, "GUEST", 1200, overallGame, totalMode), 200);
     EXPECT_EQ(submit(client, "Kim2", 640, 293, 1), 200);
-    EXPECT_EQ(submit(client, std::string(game::sentNickLength, 'Q'), 90, 248, game::totalMode), 200);
+    EXPECT_EQ(submit(client, std::string(game::sentNickLength, 'Q'), 90, 248, totalMode), 200);
     setClock(utc(2026, 5, 5, 9, 0));
     EXPECT_EQ(submit(client, "Lee", 700, 293, 1), 200);
 
-    EXPECT_EQ(plain(read(client, game::overallGame, game::totalMode, game::Period::AllTime)),
+    EXPECT_EQ(plain(read(client, overallGame, totalMode, game::Period::AllTime)),
               (Rows{{"GUEST", "1200"}}));
     EXPECT_EQ(plain(read(client, 293, 1, game::Period::AllTime)), (Rows{{"Lee", "700"}, {"Kim2", "640"}}));
     EXPECT_EQ(plain(read(client, 293, 1, game::Period::Today)), (Rows{{"Lee", "700"}}));
     EXPECT_EQ(plain(read(client, 293, 1, game::Period::Yesterday)), (Rows{{"Kim2", "640"}}));
-    EXPECT_EQ(plain(read(client, 248, game::totalMode, game::Period::Yesterday)),
+    EXPECT_EQ(plain(read(client, 248, totalMode, game::Period::Yesterday)),
               (Rows{{std::string(game::sentNickLength, 'Q'), "90"}}));
     EXPECT_TRUE(read(client, 237, 5, game::Period::Today).empty());
 }

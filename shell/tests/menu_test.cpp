@@ -218,7 +218,7 @@ TEST_F(ShellTest, APanelLiesAboveEverythingScaledWithTheCoverOnTopAndTheBoardSli
     d.tap("menu/btnSubmit");
     Node* panel = shell->leader();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->scaleX, Shell::panelScale);
+    EXPECT_EQ(panel->scaleX, panelScale);
     EXPECT_EQ(panel->y, 0) << "the submit screen is shown in place";
     const auto& kids = shell->children();
     EXPECT_EQ(kids.back()->name(), "kryt");

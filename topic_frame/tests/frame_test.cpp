@@ -11,7 +11,7 @@ TEST_F(TopicTest, AFirstStartWritesTheDefaultsAndShowsAnEmptyTotal) {
     startShell();
     Topic& t = open(1);
     EXPECT_EQ(d.screen(), "menu");
-    EXPECT_EQ(t.hlavni, static_cast<Host*>(shell));
+    EXPECT_EQ(&t.hlavni(), static_cast<Host*>(shell));
     json s = store("articles");
     EXPECT_EQ(s, (json{{"mute", 0}, {"submit", 1}, {"g1", 0}, {"g2", 0}, {"g3", 0}, {"g4", 0}, {"g5", 0}, {"g6", 0},
                        {"total", 0}, {"nick", "GUEST"}, {"best", 0}, {"consent", 0}}));
@@ -111,7 +111,7 @@ TEST_F(TopicTest, TheTipToggleFlipsItsLookAndKeepsItAcrossRuns) {
     // A new run of the app shows the look stored last.
     Driver again(Driver::Options{d.storeFolder()});
     again.modules().add("articles", [&] {
-        return std::make_unique<FixtureTopic>(again.services(), *frameSettingsFor("articles"), &points, &ticks);
+        return std::make_unique<FixtureTopic>(again.services(), *sentenceFrameFor("articles"), &points, &ticks);
     });
     auto& sh = again.root().add<Shell>(again.services());
     sh.start();

@@ -42,7 +42,7 @@ class BestOfTheMode : public TopicTest, public ::testing::WithParamInterface<Bes
 
 TEST_P(BestOfTheMode, OnlyAStrictlyHigherRoundReplacesIt) {
     const BestCase& c = GetParam();
-    writeStore(frameSettingsFor(c.topic)->storeName,
+    writeStore(std::string(topicByModule(c.topic)->storeName),
                json{{"g1", c.stored}, {"g2", 0}, {"g3", 0}, {"g4", 0}, {"g5", 0}, {"g6", 0}, {"total", 100},
                     {"nick", "GUEST"}, {"best", 100}, {"consent", 0}}
                    .dump());
@@ -51,11 +51,11 @@ TEST_P(BestOfTheMode, OnlyAStrictlyHigherRoundReplacesIt) {
     playRound(1, c.played);
     EXPECT_EQ(t.sopic().number("g1"), c.replaced ? c.played : c.stored);
     EXPECT_EQ(d.node(at("over/mcBest"))->visible, c.replaced);
-    EXPECT_EQ(store(t.settings().storeName)["g1"], c.replaced && c.flushedAtOnce ? c.played : c.stored);
-    EXPECT_EQ(store(t.settings().storeName)["total"], 100 + c.played);
+    EXPECT_EQ(store(std::string(t.info().storeName))["g1"], c.replaced && c.flushedAtOnce ? c.played : c.stored);
+    EXPECT_EQ(store(std::string(t.info().storeName))["total"], 100 + c.played);
     // The best is saved with the next flush at the latest.
     d.background();
-    EXPECT_EQ(store(t.settings().storeName)["g1"], c.replaced ? c.played : c.stored);
+    EXPECT_EQ(store(std::string(t.info().storeName))["g1"], c.replaced ? c.played : c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Topic, BestOfTheMode,

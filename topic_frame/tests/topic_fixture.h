@@ -11,6 +11,7 @@
 #include "platform/ui/widgets.h"
 #include "shell/shell.h"
 #include "topic_frame/topic.h"
+#include "topics/sentence_gap/sentence_frames.h"
 
 namespace lx::testing {
 
@@ -45,7 +46,7 @@ protected:
     void SetUp() override {
         for (const char* name : {"articles", "pronouns", "conditionals"})
             d.modules().add(name, [this, name] {
-                return std::make_unique<FixtureTopic>(d.services(), *frameSettingsFor(name), &points, &ticks);
+                return std::make_unique<FixtureTopic>(d.services(), *sentenceFrameFor(name), &points, &ticks);
             });
     }
 

@@ -13,6 +13,8 @@ SentenceTopic::SentenceTopic(Services& services, const FrameSettings& frame, con
     : Topic(services, frame), round_(round), bank_(std::move(bank)) {
     addScreen("preload", [this](Node& layer, Scope& scope) { buildPreload(layer, scope); });
     addScreen("game", [this](Node& layer, Scope& scope) {
+        run_.emplace(this->services());
+        onLeave(scope, [this] { run_.reset(); });
         buildGame(layer, scope);
         startRound();
     });
@@ -22,15 +24,17 @@ TextField* SentenceTopic::field(const char* path) {
     return screen() == "game" ? dynamic_cast<TextField*>(screenLayer().find(path)) : nullptr;
 }
 
-Node* SentenceTopic::control(const char* path) { return screen() == "game" ? screenLayer().find(path) : nullptr; }
+Node* SentenceTopic::control(const char* path) {
+    return screen() == "game" ? screenLayer().find(path) : nullptr;
+}
 
-// ---- 1. preload ----
+// ---- preload ----
 
 void SentenceTopic::buildPreload(Node& layer, Scope& scope) {
     const TextMetrics& m = services().metrics;
     ui::addBackground(layer);
-    ui::addText(layer, m, "tf_title", settings().title, Stage::width / 2, 250, 30, ui::text, Align::Centre,
-                Font::Black);
+    ui::addText(layer, m, "tf_title", std::string(info().title), Stage::width / 2, 250, 30, ui::text,
+                Align::Centre, Font::Black);
     ui::addText(layer, m, "tf_ready", "GET READY...", Stage::width / 2, 296, ui::sizeBody, ui::textSecondary,
                 Align::Centre);
     auto& track = layer.add<Shape>("track");
@@ -46,7 +50,7 @@ void SentenceTopic::buildPreload(Node& layer, Scope& scope) {
     scope.keep(services().tweens.fromTo(scaler, Prop::Width, 0, 200, 750, [this] { go("game"); }));
 }
 
-// ---- 2. round start ----
+// ---- round start ----
 
 void SentenceTopic::startRound() {
     score = 0;
@@ -56,26 +60,24 @@ void SentenceTopic::startRound() {
     all_.clear();
     a_played.clear();
     posX = lineSpace = 0;
-    lives = 5;
     paused = false;
     correctA.clear();
     allow = true;
     roundOver_ = false;
-    shakes_.clear();
 
-    tm_ = services().scheduler.every(1000, [this] { countdown(); });
-    bool practice = gameMode == 2;
+    bool practice = isPractice(gameMode);
+    run_->lives.reset(5, practice ? nullptr : field("tf_lives"));
     if (!practice) {
-        field("tf_lives")->setText("5");
-        if (gameMode == 3) timeLimit = round_.roundSeconds;
+        if (gameMode == timeLimitMode) timeLimit = round_.roundSeconds;
+        run_->countdown.start(timeLimit, [this](int) { countdown(); });
         control("mcPractice")->visible = false;
         field("tf_limit")->setText(std::to_string(timeLimit));
-        if (gameMode == 3)
+        if (gameMode == timeLimitMode)
             if (auto* cap = field("tf_bonus_info")) cap->setText("LIMIT");
     } else {
-        tm_.cancel();  // practice has no countdown
-        for (const char* c : {"tf_lives", "tf_limit", "tf_score", "heart", "heartHolder", "livesPill", "limitPill",
-                              "scorePill"})
+        // Practice has no countdown.
+        for (const char* c : {"tf_lives", "tf_limit", "tf_score", "heart", "heartHolder", "livesPill",
+                              "limitPill", "scorePill"})
             if (Node* n = control(c)) n->visible = false;
         control("mcPractice")->visible = true;
         for (const char* c : {"tf_bonus_info", "tf_score_info"})
@@ -92,45 +94,39 @@ void SentenceTopic::startRound() {
     initSentence();
     control("btnBc")->onPress = [this] { changeColor(); };
     control("btnExit")->onPress = [this] { showEnd(); };
-    setMute();
+    setMute(*control("btnMute"));
 }
 
-// ---- 3. laying out a sentence ----
+// ---- laying out a sentence ----
 
 void SentenceTopic::setRoundLabel() {
     int n = (round_.labelFromCounter ? counterS : current_a) + 1;
     std::string label = "ROUND " + std::to_string(n);
-    if (gameMode == 1) label += "/" + std::to_string(round_.sentencesMode1);
-    else if (gameMode == 2 && round_.practiceLength > 0) label += "/" + std::to_string(round_.practiceLength);
+    if (gameMode == seriesMode)
+        label += "/" + std::to_string(round_.sentencesMode1);
+    else if (isPractice(gameMode) && round_.practiceLength > 0)
+        label += "/" + std::to_string(round_.practiceLength);
     field("mcRound/tf_round")->setText(label);
 }
 
 void SentenceTopic::initSentence() {
     if (a.empty()) return;
     const SentenceEntry& e = a[static_cast<std::size_t>(current_a)];
-    // 1.
     showTick(1);
-    // 2.
-    if (gameMode == 1) {
+    if (gameMode == seriesMode) {
         timeLimit = round_.perSentence;
         field("tf_limit")->setText(std::to_string(timeLimit));
     }
     setRoundLabel();
-    // 3.
     sentence = upperCase(e.sentence);
     a_played.emplace_back(sentence, upperCase(e.answer));
-    // 4.
     Node* panel = control("mcHelp");
     shake(*panel, 15, 10);
-    // 5.
     correctA = upperCase(e.answer);
-    // 6.
     auto view = questionView(sentence, correctA, round_.gap, ui::text, ui::gap);
     field("mcHelp/tf")->setSpans(view.spans);
-    // 7.
     auto pieces = e.choiceList();
     services().random.shuffle(pieces);
-    // 8.
     Node* holder = control("holder");
     posX = lineSpace = 0;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -139,9 +135,7 @@ void SentenceTopic::initSentence() {
         tile.onPress = [this, &tile] { tapWord(tile); };
         all_.emplace_back(&tile);
     }
-    // 9.
     posX = lineSpace = 0;
-    // 10.
     float widest = 0;
     for (auto& c : holder->children()) widest = std::max(widest, c->x + c->width());
     holder->x = Stage::width / 2 - widest / 2;
@@ -158,7 +152,7 @@ void SentenceTopic::place(Node& tile) {
     posX += w + spacer;
 }
 
-// ---- 5. tap ----
+// ---- tap ----
 
 void SentenceTopic::tapWord(Node& tile) {
     if (!allow || tile.tag("dead") == 1) return;
@@ -181,12 +175,11 @@ void SentenceTopic::tapWord(Node& tile) {
         showTick(3);
         if (round_.floatingHeart)
             if (Node* heart = control("heartHolder/heartMc")) {
-                heartTween_.cancel();
-                heartTween_ = services().tweens.fromTo(*heart, Prop::Y, 38.4f, -83, 1000);
+                run_->heartTween = services().tweens.fromTo(*heart, Prop::Y, 38.4f, -83, 1000);
             }
         shake(tile, 10, 10);
         playSound(round_.wrongSound);
-        if (gameMode != 2) addScore(-5);
+        if (!isPractice(gameMode)) addScore(-5);
         if (roundOver_) return;
     }
     checkLevelComplete();
@@ -195,9 +188,9 @@ void SentenceTopic::tapWord(Node& tile) {
 void SentenceTopic::showTick(int look) {
     Node* tick = control("mcTick");
     if (!tick) return;
-    tickTweenX_.cancel();
-    tickTweenY_.cancel();
-    tickReset_.cancel();
+    run_->tickX.cancel();
+    run_->tickY.cancel();
+    run_->tickReset.cancel();
     tick->setLook(look);
     tick->scaleX = tick->scaleY = 1;
     if (look == 1) return;
@@ -208,28 +201,30 @@ void SentenceTopic::showTick(int look) {
     };
     if (look == 2 && !round_.tickAnimates) return;
     // A short pop-in; the tick then holds or goes blank.
-    tickTweenX_ = services().tweens.fromTo(*tick, Prop::ScaleX, 0.4f, 1, 180);
-    tickTweenY_ = services().tweens.fromTo(*tick, Prop::ScaleY, 0.4f, 1, 180);
-    tickReset_ = services().scheduler.after(600, settle);
+    run_->tickX = services().tweens.fromTo(*tick, Prop::ScaleX, 0.4f, 1, 180);
+    run_->tickY = services().tweens.fromTo(*tick, Prop::ScaleY, 0.4f, 1, 180);
+    run_->tickReset = services().scheduler.after(600, settle);
 }
 
-// ---- 6, 7. completion ----
+// ---- completion ----
 
 void SentenceTopic::checkLevelComplete() {
     if (current != 1) return;
     allow = false;
     auto view = completedView(sentence, correctA, round_.gap, ui::text, ui::gap);
     field("mcHelp/tf")->setSpans(view.spans);
-    int delay = gameMode == 2 ? round_.completionDelayPractice : round_.completionDelay;
-    completion_ = services().scheduler.after(delay, [this] { wordComplete(); });
+    int delay = isPractice(gameMode) ? round_.completionDelayPractice : round_.completionDelay;
+    run_->completion = services().scheduler.after(delay, [this] { wordComplete(); });
 }
 
 void SentenceTopic::wordComplete() {
     if (roundOver_) return;
-    if (gameMode == 1) addScore(timeLimit);
-    else if (gameMode == 3) addScore(15);
+    if (gameMode == seriesMode)
+        addScore(timeLimit);
+    else if (gameMode == timeLimitMode)
+        addScore(15);
     if (roundOver_) return;
-    if (gameMode != 2) {
+    if (!isPractice(gameMode)) {
         showNext();
         return;
     }
@@ -239,7 +234,7 @@ void SentenceTopic::wordComplete() {
     if (round_.practiceLength > 0 && current_a + 1 >= round_.practiceLength) next->setLook(2);
 }
 
-// ---- 8. next sentence ----
+// ---- next sentence ----
 
 void SentenceTopic::showNext() {
     if (roundOver_) return;
@@ -253,7 +248,7 @@ void SentenceTopic::showNext() {
     control("holder")->visible = true;
     allow = true;
     all_.clear();
-    shakes_.clear();
+    run_->shaker.stopAll();
     control("holder")->clearChildren();
     control("holder2")->clearChildren();
     current_a = reshuffled ? 0 : current_a + 1;
@@ -261,8 +256,8 @@ void SentenceTopic::showNext() {
     posX = lineSpace = 0;
     current = 0;
     control("btnHint")->visible = true;
-    bool limited = gameMode == 1 || (gameMode == 2 && round_.practiceLength > 0);
-    int length = gameMode == 1 ? round_.sentencesMode1 : round_.practiceLength;
+    bool limited = gameMode == seriesMode || (isPractice(gameMode) && round_.practiceLength > 0);
+    int length = gameMode == seriesMode ? round_.sentencesMode1 : round_.practiceLength;
     if (limited && current_a == length) {
         showEnd();
         return;
@@ -274,75 +269,40 @@ void SentenceTopic::showNext() {
     initSentence();
 }
 
-// ---- 9, 10, 11. score, countdown, end ----
+// ---- score, countdown, end ----
 
 void SentenceTopic::addScore(int points) {
-    score = std::max<std::int64_t>(0, score + points);
+    score = lx::addPoints(score, points);
     if (auto* tf = field("tf_score")) tf->setText(std::to_string(score));
-    if (points < 0) {
-        --lives;
-        if (auto* tf = field("tf_lives")) tf->setText(std::to_string(lives));
-        if (lives <= 0) showEnd();
-    }
+    if (points < 0 && run_->lives.lose()) showEnd();
 }
 
 void SentenceTopic::countdown() {
     if (roundOver_ || screen() != "game") return;
     if (round_.holdCountdown && paused) return;
     timeLimit = std::max(0, timeLimit - 1);
+    run_->countdown.set(timeLimit);
     if (auto* tf = field("tf_limit")) tf->setText(std::to_string(timeLimit));
-    if (gameMode == 3 && timeLimit == 0) showEnd();
+    if (gameMode == timeLimitMode && timeLimit == 0) showEnd();
 }
 
 void SentenceTopic::showEnd() {
     if (roundOver_) return;
     roundOver_ = true;
-    if (round_.holdCountdown) services().tweens.stopAll();
-    tm_.cancel();
-    completion_.cancel();  // a pending completion never acts on the ended round
-    tickReset_.cancel();
-    if (gameMode == 2) goMenu();
-    else goOver();
+    // Leaving the screen ends the round's timers and animations; until then nothing
+    // pending acts on the ended round.
+    run_->countdown.stop();
+    run_->completion.cancel();
+    run_->tickReset.cancel();
+    endRound(score);
 }
 
-// ---- 13, 14. shake and colours ----
-
-void SentenceTopic::shake(Node& target, int frames, float amount) {
-    ShakeState& s = shakes_[&target];
-    if (!s.target || s.time <= 0) {
-        s.target = NodeRef(&target);
-        s.start = {target.x, target.y};
-        s.time = frames;
-        s.max = amount;
-        Node* key = &target;
-        s.frame = services().scheduler.eachFrame([this, key] {
-            auto it = shakes_.find(key);
-            if (it == shakes_.end()) return;
-            ShakeState& st = it->second;
-            Node* t = st.target.get();
-            if (!t) {
-                st.frame.cancel();
-                return;
-            }
-            float m = std::min(st.max, static_cast<float>(st.time));
-            t->x = st.start.x + static_cast<float>(services().random.next() * m - m / 2);
-            t->y = st.start.y + static_cast<float>(services().random.next() * m - m / 2);
-            if (--st.time <= 0) {
-                st.time = 0;
-                st.frame.cancel();
-            }
-        });
-    } else {
-        s.start = {target.x, target.y};
-        s.time += frames;
-        s.max = amount;
-    }
-}
+// ---- colours ----
 
 void SentenceTopic::changeColor() {
     Node* bc = control("btnBc");
     if (!bc || std::fmod(bc->rotation, 180.f) != 0) return;
-    bcTween_ = services().tweens.to(*bc, Prop::Rotation, bc->rotation + 180, 200);
+    run_->bcTween = services().tweens.to(*bc, Prop::Rotation, bc->rotation + 180, 200);
     for (auto& ref : all_) {
         Node* tile = ref.get();
         if (!tile) continue;
@@ -361,7 +321,7 @@ std::vector<Node*> SentenceTopic::tiles() const {
 
 void SentenceTopic::hint() {
     // Practice only: fades one wrong tile, which stops answering; scored modes ignore it.
-    if (gameMode != 2 || !allow) return;
+    if (!isPractice(gameMode) || !allow) return;
     for (Node* tile : tiles()) {
         auto* tf = dynamic_cast<TextField*>(tile->find("tf"));
         if (!tf || tf->text() == correctA || tile->tag("dead") == 1) continue;
@@ -372,7 +332,7 @@ void SentenceTopic::hint() {
     }
 }
 
-// ---- 15. review ----
+// ---- review ----
 
 void SentenceTopic::fillReview(Node& content) {
     const TextMetrics& m = services().metrics;
@@ -385,8 +345,8 @@ void SentenceTopic::fillReview(Node& content) {
     tf.wrap = true;
     tf.x = 13;
     tf.y = 24;
-    auto& counter = ui::addText(content, m, "tf_lives", "", 163, 262, ui::sizeBody, ui::textSecondary, Align::Centre,
-                                Font::Black);
+    auto& counter = ui::addText(content, m, "tf_lives", "", 163, 262, ui::sizeBody, ui::textSecondary,
+                                Align::Centre, Font::Black);
     auto& next = ui::addButton(content, m, "btnNext", "NEXT", 93, 300, 140, 52);
     auto position = std::make_shared<int>(-1);
     auto step = [this, position, &tf, &counter] {

@@ -3,14 +3,19 @@
 // lives and countdowns; played by the six sentence topics on the topic frame.
 
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "topic_frame/round_kit/countdown.h"
+#include "topic_frame/round_kit/lives.h"
+#include "topic_frame/round_kit/points.h"
+#include "topic_frame/round_kit/shake.h"
 #include "topic_frame/topic.h"
 #include "topics/sentence_gap/bank.h"
 #include "topics/sentence_gap/round_settings.h"
+#include "topics/sentence_gap/sentence_frames.h"
 
 namespace lx {
 
@@ -27,7 +32,6 @@ public:
     std::string sentence;
     std::string correctA;
     int current = 0;
-    int lives = 5;
     int timeLimit = 0;
     bool allow = true;
     bool paused = false;
@@ -35,6 +39,7 @@ public:
     static constexpr float spacer = 15, spacerY = 58;
 
     const RoundSettings& round() const { return round_; }
+    int lives() const { return run_ ? run_->lives.left() : 0; }
     const std::vector<SentenceEntry>& bank() const { return bank_; }
 
     // --- operations ---
@@ -47,7 +52,9 @@ public:
     void countdown();
     void showEnd();
     void changeColor();
-    void shake(Node& target, int frames = 10, float amount = 30);
+    void shake(Node& target, int frames = 10, float amount = 30) {
+        run_->shaker.shake(target, frames, amount);
+    }
     void hint();
     // The tiles of the current sentence, in the order they were laid out.
     std::vector<Node*> tiles() const;
@@ -66,19 +73,21 @@ private:
     TextField* field(const char* path);
     Node* control(const char* path);
 
+    // What a round runs while its screen is shown: it ends with the screen, so nothing
+    // of it outlives the round or reaches another screen.
+    struct Run {
+        explicit Run(Services& s) : countdown(s.scheduler), shaker(s.scheduler, s.random) {}
+        Countdown countdown;
+        Shaker shaker;
+        Lives lives;
+        Handle completion, heartTween, bcTween, tickX, tickY, tickReset;
+    };
+
     const RoundSettings& round_;
     std::vector<SentenceEntry> bank_;
     std::vector<NodeRef> all_;
-    Handle tm_, completion_, heartTween_, bcTween_, tickTweenX_, tickTweenY_, tickReset_;
+    std::optional<Run> run_;
     bool roundOver_ = false;
-    struct ShakeState {
-        NodeRef target;
-        int time = 0;
-        float max = 0;
-        Point start;
-        Handle frame;
-    };
-    std::map<Node*, ShakeState> shakes_;
 };
 
 }  // namespace lx

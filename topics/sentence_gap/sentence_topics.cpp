@@ -9,7 +9,7 @@ namespace lx {
 void registerSentenceTopics(ModuleRegistry& registry, Services& services) {
     for (const RoundSettings& round : allRoundSettings()) {
         std::string_view text = builtInBank(round.module);
-        const FrameSettings* frame = frameSettingsFor(round.module);
+        const FrameSettings* frame = sentenceFrameFor(round.module);
         if (text.empty() || !frame) continue;
         // Read once for the whole run. A broken entry is left out (the bank test names it);
         // the round plays the rest.

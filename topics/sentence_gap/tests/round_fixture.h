@@ -31,7 +31,7 @@ protected:
     void open(const std::string& module, std::vector<SentenceEntry> bank, int tile) {
         bank_ = std::move(bank);
         d.modules().add(module, [this, module] {
-            return std::make_unique<SentenceTopic>(d.services(), *frameSettingsFor(module), *roundSettingsFor(module),
+            return std::make_unique<SentenceTopic>(d.services(), *sentenceFrameFor(module), *roundSettingsFor(module),
                                                    bank_);
         });
         std::ofstream(d.storeFile(ProfileStore::storeName))

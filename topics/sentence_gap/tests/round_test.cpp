@@ -94,7 +94,7 @@ TEST_F(RoundTest, TapsDuringTheCompletionDelayAreIgnored) {
     std::string path = wrong->path();
     tapRight();
     d.tap(path);
-    EXPECT_EQ(t().lives, 5);
+    EXPECT_EQ(t().lives(), 5);
     EXPECT_EQ(wrong->alpha, 1.0f);
     d.advance(749);
     EXPECT_EQ(text("game/tf_score"), "0");
@@ -123,7 +123,7 @@ TEST_F(RoundTest, PracticeCountsNothingAndGoesOnThroughAUsedUpBank) {
     EXPECT_FALSE(d.node(at("game/tf_score"))->visible);
     EXPECT_TRUE(d.node(at("game/mcPractice"))->visible);
     tapWrong();
-    EXPECT_EQ(t().lives, 5);
+    EXPECT_EQ(t().lives(), 5);
     EXPECT_EQ(t().score, 0);
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(text("game/mcRound/tf_round"), "ROUND " + std::to_string(k));
@@ -161,7 +161,7 @@ TEST_F(RoundTest, TheHintFadesAWrongTileInPracticeAndIsInertInScoredModes) {
     start(1);
     d.tap(at("game/btnHint"));
     for (Node* n : t().tiles()) EXPECT_EQ(n->alpha, 1.0f);
-    EXPECT_EQ(t().lives, 5);
+    EXPECT_EQ(t().lives(), 5);
 }
 
 TEST_F(RoundTest, PlayingAgainAfterSendingTheTotalStartsTheModeJustPlayed) {
@@ -253,6 +253,20 @@ TEST_F(RoundTest, TheReviewOfAOneSentenceRoundHasNoNextButton) {
     d.tap(at("over/btnWords"));
     EXPECT_EQ(text("over/mcWords/content/tf_lives"), "1/1");
     EXPECT_FALSE(d.node(at("over/mcWords/content/btnNext"))->visible);
+}
+
+TEST_F(RoundTest, AnEndedRoundStopsItsOwnAnimationsAndNoOneElses) {
+    open("conditionals", underscoreBank(20), 9);
+    start(3);
+    tapWrong();  // the floating heart rises
+    // Something of the shell's animates at the same time.
+    auto& marker = d.root().add<Node>("marker");
+    Handle slide = d.tweens().to(marker, Prop::X, 100, 1000);
+    d.tap(at("game/btnExit"));
+    ASSERT_EQ(d.screen(), "over");
+    d.advance(500);
+    EXPECT_TRUE(slide.active()) << "the round stopped an animation that is not its own";
+    EXPECT_GT(marker.x, 0);
 }
 
 }  // namespace

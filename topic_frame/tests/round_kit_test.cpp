@@ -1,0 +1,67 @@
+// The rules that several rounds share: the countdown, lives and points.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "platform/testing/driver.h"
+#include "topic_frame/round_kit/countdown.h"
+#include "topic_frame/round_kit/lives.h"
+#include "topic_frame/round_kit/points.h"
+
+namespace lx {
+namespace {
+
+TEST(Points, NeverFallBelowZeroAndNeverWrap) {
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        std::int64_t points, change, expected;
+    } cases[] = {
+        {10, -3, 7}, {2, -3, 0}, {0, -5, 0}, {0, 15, 15}, {most - 1, 15, most}, {most, 1, most},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(addPoints(c.points, c.change), c.expected) << c.points << " " << c.change;
+}
+
+TEST(CountdownTest, TicksOnceASecondHoldsWhileAskedAndStopsForGood) {
+    testing::Driver d;
+    std::vector<int> heard;
+    {
+        Countdown c(d.scheduler());
+        c.start(3, [&](int left) { heard.push_back(left); });
+        d.advance(2000);
+        c.hold(true);
+        d.advance(3000);
+        EXPECT_EQ(c.left(), 1) << "held: the seconds stand still";
+        c.hold(false);
+        d.advance(2000);
+        EXPECT_EQ(heard, (std::vector<int>{2, 1, 0, 0}));
+        c.stop();
+        d.advance(3000);
+        EXPECT_EQ(heard.size(), 4u);
+        c.start(5, [&](int left) { heard.push_back(left); });
+    }  // destroyed while running
+    d.advance(3000);
+    EXPECT_EQ(heard.size(), 4u);
+    EXPECT_EQ(d.scheduler().pendingTimers(), 0u);
+}
+
+TEST(LivesTest, AWrongAnswerTakesOneAndTheCounterAndIconsShowWhatIsLeft) {
+    testing::Driver d;
+    auto& counter = d.root().add<TextField>(d.metrics(), "tf_lives");
+    std::vector<NodeRef> icons;
+    for (int k = 1; k <= 3; ++k) icons.emplace_back(&d.root().add<Node>("l" + std::to_string(k)));
+    Lives lives;
+    lives.reset(3, &counter, icons);
+    EXPECT_EQ(counter.text(), "3");
+    EXPECT_FALSE(lives.lose());
+    EXPECT_FALSE(lives.lose());
+    EXPECT_EQ(counter.text(), "1");
+    EXPECT_TRUE(icons[0].get()->visible);
+    EXPECT_FALSE(icons[1].get()->visible);
+    EXPECT_TRUE(lives.lose()) << "the last life";
+    EXPECT_TRUE(lives.lose()) << "and none below it";
+    EXPECT_EQ(lives.left(), 0);
+}
+
+}  // namespace
+}  // namespace lx
