@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/points.h"
+
 namespace lx {
 namespace {
 std::string key(const char* base, int mode) { return base + std::to_string(mode); }
@@ -53,15 +55,17 @@ void Topic::sanitiseStore() {
     number("mute", 0, flag);
     number("submit", 1, [](std::int64_t v) { return v == 1 || v == 2; });
     number("hiding", 2, [](std::int64_t v) { return v == 1 || v == 2; });
-    for (int m = 1; m <= 6; ++m) number(key("g", m), 0);
-    number("total", 0);
-    number("best", 0);
+    // Bests and totals out of bounds are kept as their nearest bound.
+    for (int m = 1; m <= 6; ++m) boundStoredPoints(store_, key("g", m));
+    boundStoredPoints(store_, "total");
+    boundStoredPoints(store_, "best");
     number("consent", 0);
     if (store_.has("nick") && !store_.text("nick")) store_.set("nick", "GUEST");
     if (store_.has("helped") && !store_.number("helped")) store_.erase("helped");
     for (int m = 1; m <= 5; ++m) {
         std::string k = key("progress", m);
         if (store_.has(k) && !store_.list(k)) store_.setList(k, {0});
+        if (Store::List* history = store_.list(k)) boundPointsList(*history);
     }
 }
 
@@ -76,15 +80,20 @@ void Topic::startUp() {
     if (settings_.submitDefaultAtStartup && !store_.has("submit")) store_.set("submit", std::int64_t{1});
     if (settings_.hidingDefault && !store_.has("hiding")) store_.set("hiding", std::int64_t{2});
     if (settings_.flushAfterDefaults) store_.flush();
-    // 3. First start.
+    // 3. First start. Only what is missing is written: a store that lost its g1 keeps its
+    // total and everything else it still has.
     if (!store_.has("g1")) {
-        for (int m = 1; m <= 6; ++m) store_.set(key("g", m), std::int64_t{0});
-        store_.set("total", std::int64_t{0});
-        store_.set("nick", "GUEST");
-        store_.set("best", std::int64_t{0});
-        store_.set("consent", std::int64_t{0});
+        auto missing = [&](const std::string& k, std::int64_t value) {
+            if (!store_.has(k)) store_.set(k, value);
+        };
+        for (int m = 1; m <= 6; ++m) missing(key("g", m), 0);
+        missing("total", 0);
+        if (!store_.has("nick")) store_.set("nick", "GUEST");
+        missing("best", 0);
+        missing("consent", 0);
         if (settings_.progressAtFirstStart)
-            for (int m = 1; m <= 5; ++m) store_.setList(key("progress", m), {0});
+            for (int m = 1; m <= 5; ++m)
+                if (!store_.has(key("progress", m))) store_.setList(key("progress", m), {0});
         store_.flush();
     }
     // 4.
@@ -104,7 +113,7 @@ void Topic::checkTotal() {
     if (screen() != "menu" && screen() != "over") return;
     Node* btn = screens_.layer().find("btnSubmit");
     if (!btn) return;
-    offerTotal(*btn, store_.number("best").value_or(0), overall, [this] { submitTotal(); });
+    offerTotal(*btn, readPoints(store_, "best"), overall, [this] { submitTotal(); });
 }
 
 // ---- navigation ----
@@ -195,10 +204,11 @@ void Topic::stopSounds() { sounds_.clear(); }
 
 // ---- results ----
 
-std::int64_t Topic::bestOf(int mode) const { return store_.number(key("g", mode)).value_or(0); }
+std::int64_t Topic::bestOf(int mode) const { return readPoints(store_, key("g", mode)); }
 
 void Topic::saveGame(std::int64_t points, int mode) {
-    store_.set("total", store_.number("total").value_or(0) + points);
+    points = boundedPoints(points);
+    addStoredPoints(store_, "total", points);
     bool newBest = false;
     if (settings_.bestInSaveGame && points > bestOf(mode)) {
         store_.set(key("g", mode), points);
@@ -228,7 +238,7 @@ void Topic::saveProgress(std::int64_t points, int mode) {
         store_.setList(key("progress", mode), {0});
         list = progress(mode);
     }
-    list->push_back(points);
+    list->push_back(boundedPoints(points));
     store_.flush();
 }
 
@@ -287,7 +297,7 @@ void Topic::setUpMenu(Node& layer) {
         services_.sound.setGlobalVolume(0);
     }
     // 8.
-    overall = store_.number("total").value_or(0);
+    overall = readPoints(store_, "total");
     if (auto* tf = dynamic_cast<TextField*>(layer.find("tf_overall"))) tf->setText("OVERALL: " + std::to_string(overall));
     // 9.
     Node* total = layer.find("btnRes100");
@@ -348,7 +358,8 @@ void Topic::setUpOver(Node& layer, Scope&) {
         services_.sound.stopAll();
     }
     playSound(settings_.endSound, 2);
-    // 3. The round is recorded.
+    // 3. The round is recorded, as a score the stores can hold.
+    score = boundedPoints(score);
     if (auto* tf = dynamic_cast<TextField*>(layer.find("tf_score"))) tf->setText(std::to_string(score));
     saveGame(score, gameMode);
     if (settings_.progressOnOver) saveProgress(score, gameMode);
@@ -358,7 +369,7 @@ void Topic::setUpOver(Node& layer, Scope&) {
     layer.find("btnExit2")->onPress = [this] { goMenu(); };
     layer.find("btnAgain")->onPress = [this] { again(); };
     // 5.
-    overall = store_.number("total").value_or(0);
+    overall = readPoints(store_, "total");
     if (auto* tf = dynamic_cast<TextField*>(layer.find("tf_overall"))) tf->setText("OVERALL: " + std::to_string(overall));
     checkTotal();
     // 6.
