@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -100,6 +103,30 @@ void FolderStoreFiles::keepAside(const std::string& name) {
 
 // ---- store ----
 
+namespace {
+
+// A stored whole number, saturated to the range the game holds: a value written beyond it
+// (a number above the signed 64-bit range, or one written with an exponent) reads as the
+// nearest end, never wrapped. A number with a fraction is not a whole number.
+std::optional<std::int64_t> integerOf(const nlohmann::json& v) {
+    constexpr auto high = std::numeric_limits<std::int64_t>::max();
+    constexpr auto low = std::numeric_limits<std::int64_t>::min();
+    if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(high) ? high : static_cast<std::int64_t>(u);
+    }
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (!v.is_number_float()) return std::nullopt;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
+    // 2^63 is exact as a double; everything below it converts exactly.
+    if (d >= 9223372036854775808.0) return high;
+    if (d <= -9223372036854775808.0) return low;
+    return static_cast<std::int64_t>(d);
+}
+
+}  // namespace
+
 Store::Store(std::string name, StoreFiles& files) : name_(std::move(name)), files_(files) { load(); }
 
 void Store::load() {
@@ -115,13 +142,14 @@ void Store::load() {
         return;
     }
     for (auto& [key, v] : doc.items()) {
-        if (v.is_number_integer()) {
-            values_[key] = v.get<std::int64_t>();
+        if (auto n = integerOf(v)) {
+            values_[key] = *n;
         } else if (v.is_string()) {
             values_[key] = v.get<std::string>();
-        } else if (v.is_array() && std::all_of(v.begin(), v.end(), [](auto& e) { return e.is_number_integer(); })) {
+        } else if (v.is_array() &&
+                   std::all_of(v.begin(), v.end(), [](auto& e) { return integerOf(e).has_value(); })) {
             List l;
-            for (auto& e : v) l.push_back(e.template get<std::int64_t>());
+            for (auto& e : v) l.push_back(*integerOf(e));
             values_[key] = std::move(l);
         } else {
             values_[key] = Raw{v.dump()};

@@ -47,7 +47,8 @@ public:
 
     const std::string& name() const { return name_; }
     bool has(std::string_view key) const;
-    // Nothing when the key is absent or holds another type.
+    // Nothing when the key is absent or holds another type. A whole number stored beyond
+    // the 64-bit range reads as the nearest end of it. Scores go through points.h.
     std::optional<std::int64_t> number(std::string_view key) const;
     std::optional<std::string> text(std::string_view key) const;
     // The stored list itself: appending to it changes what the store holds (and marks

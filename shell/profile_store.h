@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/points.h"
 #include "platform/store.h"
 
 namespace lx {
@@ -15,13 +16,14 @@ public:
 
     explicit ProfileStore(Stores& stores);
 
-    // Fills what a first start (or a damaged file) lacks; flushes if anything changed.
+    // Fills what a first start (or a damaged file) lacks, key by key; flushes if anything
+    // changed.
     void fillDefaults();
 
     Store& store() { return store_; }
     std::string nick() const { return store_.text("nick").value_or("GUEST"); }
-    std::int64_t score() const { return store_.number("score").value_or(0); }
-    std::int64_t best() const { return store_.number("best").value_or(0); }
+    std::int64_t score() const { return readPoints(store_, "score"); }
+    std::int64_t best() const { return readPoints(store_, "best"); }
     bool consent() const { return store_.number("consent").value_or(0) == 1; }
     bool rated() const { return store_.number("rated").value_or(0) == 1; }
     bool mute() const { return store_.number("mute").value_or(0) == 1; }

@@ -52,7 +52,7 @@ void Shell::start() {
 
 void Shell::saveScore(std::int64_t points) {
     Store& s = profile_.store();
-    s.set("score", profile_.score() + points);
+    addStoredPoints(s, "score", points);
     s.flush();
 }
 
@@ -306,7 +306,8 @@ void Shell::openPanel(PanelScreen which, std::int64_t points) {
 void Shell::submit(std::int64_t points, int game, int mode) {
     gameID = game;
     gameMode = mode;
-    openPanel(PanelScreen::Submit, points);
+    // What the panel shows and sends is a score the game could have stored.
+    openPanel(PanelScreen::Submit, boundedPoints(points));
 }
 
 void Shell::removeLeader() {
@@ -331,6 +332,7 @@ void Shell::closeLeaderboard() {
 }
 
 void Shell::saveLastTotal(std::int64_t value) {
+    value = boundedPoints(value);
     if (gameID == overallGame) {
         profile_.store().set("best", value);
         profile_.store().flush();

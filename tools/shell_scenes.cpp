@@ -43,6 +43,10 @@ void addShellScenes(Gallery& g) {
         startShell(c, R"({"nick":"ZOE","score":1285,"best":900,"consent":1,"rated":0,"mute":0,"update2":1})");
         c.advance(Shell::introMs + 50);
     });
+    g.add("shell_menu_score_at_the_ceiling", [](GalleryContext& c) {
+        startShell(c, R"({"nick":"ZOE","score":18446744073709551615,"best":0,"consent":1,"mute":0,"update2":1})");
+        c.advance(Shell::introMs + 50);
+    });
 }
 
 }  // namespace lx::gallery

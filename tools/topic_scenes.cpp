@@ -59,6 +59,17 @@ void addTopicScenes(Gallery& g) {
         t.sopic().set("best", std::int64_t{0});
         dynamic_cast<Shell&>(t.hlavni()).disableSubmit();
     });
+    g.add("topic_progress_at_the_ceiling", [](GalleryContext& c) {
+        Topic& t = openTopic(c, "pronouns", 3,
+                             R"({"g1":9223372036854775807,"g2":0,"g3":0,"g4":0,"g5":0,"g6":0,"total":999999990,)"
+                             R"("nick":"GUEST","best":0,"consent":0,"mute":0,"submit":1,"progress1":[0,-5,999999999],)"
+                             R"("progress2":[0],"progress3":[0],"progress4":[0],"progress5":[0]})");
+        c.driver.tap("pronouns/menu/b1");
+        t.score = 75;
+        c.driver.tap("pronouns/howto/btnStart");
+        c.advance(300);
+        c.driver.tap("pronouns/over/btnProgress");
+    });
     g.add("topic_progress_panel", [](GalleryContext& c) {
         openTopic(c, "pronouns", 3, played);
         c.driver.tap("pronouns/menu/b1");

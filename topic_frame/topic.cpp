@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/points.h"
+
 namespace lx {
 
 Topic::Topic(Services& services, const FrameSettings& settings)
@@ -53,15 +55,17 @@ void Topic::sanitiseStore() {
     number("mute", 0, flag);
     number("submit", 1, look);
     number("hiding", 2, look);
-    for (int m = 1; m <= settings_.storedModes; ++m) number(key("g", m), 0);
-    number("total", 0);
-    number("best", 0);
+    // Bests and totals out of bounds are kept as their nearest bound.
+    for (int m = 1; m <= settings_.storedModes; ++m) boundStoredPoints(s, key("g", m));
+    boundStoredPoints(s, "total");
+    boundStoredPoints(s, "best");
     number("consent", 0);
     if (s.has("nick") && !s.text("nick")) s.set("nick", "GUEST");
     if (s.has("helped") && !s.number("helped")) s.erase("helped");
     for (int m = 1; m <= settings_.historyModes; ++m) {
         std::string k = key("progress", m);
         if (s.has(k) && !s.list(k)) s.setList(k, {0});
+        if (Store::List* history = s.list(k)) boundPointsList(*history);
     }
 }
 
@@ -74,15 +78,20 @@ void Topic::startUp() {
     if (settings_.submitDefaultAtStartup && !s.has("submit")) s.set("submit", std::int64_t{1});
     if (settings_.flushAfterDefaults) s.flush();
     auto freshHistories = [&] {
-        for (int m = 1; m <= settings_.historyModes; ++m) s.setList(key("progress", m), {0});
+        for (int m = 1; m <= settings_.historyModes; ++m)
+            if (!s.has(key("progress", m))) s.setList(key("progress", m), {0});
     };
-    // The first start.
+    // The first start. Only what is missing is written: a store that lost its g1 keeps its
+    // total and everything else it still has.
     if (!s.has("g1")) {
-        for (int m = 1; m <= settings_.storedModes; ++m) s.set(key("g", m), std::int64_t{0});
-        s.set("total", std::int64_t{0});
-        s.set("nick", "GUEST");
-        s.set("best", std::int64_t{0});
-        s.set("consent", std::int64_t{0});
+        auto missing = [&](const std::string& k, std::int64_t value) {
+            if (!s.has(k)) s.set(k, value);
+        };
+        for (int m = 1; m <= settings_.storedModes; ++m) missing(key("g", m), 0);
+        missing("total", 0);
+        if (!s.has("nick")) s.set("nick", "GUEST");
+        missing("best", 0);
+        missing("consent", 0);
         if (settings_.progressAtFirstStart) freshHistories();
         s.flush();
     }
@@ -158,6 +167,7 @@ void Topic::showWords() {
 // ---- results ----
 
 void Topic::saveGame(std::int64_t points, int mode) {
+    points = boundedPoints(points);
     addPoints("total", points);
     bool newBest = false;
     if (settings_.bestInSaveGame && points > bestOf(mode)) {
@@ -274,7 +284,8 @@ void Topic::setUpOver(OverControls& c) {
         services().sound.stopAll();
     }
     playSound(settings_.endSound, 2);
-    // The round is recorded.
+    // The round is recorded, as a score the stores can hold.
+    score = boundedPoints(score);
     c.tfScore.setText(std::to_string(score));
     saveGame(score, gameMode);
     if (settings_.progressOnOver) saveProgress(score, gameMode);

@@ -1,6 +1,6 @@
 #include "topic_frame/topic_core.h"
 
-#include "topic_frame/round_kit/points.h"
+#include "platform/points.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,7 +108,7 @@ std::int64_t TopicCore::storedPoints(const std::string& k) const {
 }
 
 void TopicCore::addPoints(const std::string& k, std::int64_t points) {
-    store_.set(k, lx::addPoints(storedPoints(k), points));
+    addStoredPoints(store_, k, points);
 }
 
 std::int64_t TopicCore::bestOf(int mode) const {
@@ -125,7 +125,7 @@ void TopicCore::saveProgress(std::int64_t points, int mode) {
         store_.setList(key("progress", mode), {0});
         list = progress(mode);
     }
-    list->push_back(points);
+    list->push_back(boundedPoints(points));
     store_.flush();
 }
 

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "platform/points.h"
 #include "platform/testing/temp_folder.h"
 
 namespace lx {
@@ -162,6 +164,38 @@ TEST_F(StoreTest, KeysOfAnotherTypeReadAsAbsentAndAreKept) {
     EXPECT_EQ(j["progress1"], (nlohmann::json{1, "x"}));
     EXPECT_EQ(j["ratio"], 1.5);
     EXPECT_EQ(j["extra"], (nlohmann::json{{"a", {1}}}));
+}
+
+TEST_F(StoreTest, WholeNumbersBeyondSixtyFourBitsReadAsTheNearestEndNeverWrapped) {
+    constexpr auto high = std::numeric_limits<std::int64_t>::max();
+    constexpr auto low = std::numeric_limits<std::int64_t>::min();
+    writeFile("profile",
+              R"({"unsigned":18446744073709551615,"above":9223372036854775808,"exponent":1e30,)"
+              R"("below":-1e30,"high":9223372036854775807,"low":-9223372036854775808,"whole":40.0,)"
+              R"("fraction":40.5,"history":[0,18446744073709551615,-1e30,12.0]})");
+    Store& s = stores->open("profile");
+    EXPECT_EQ(s.number("unsigned"), high);
+    EXPECT_EQ(s.number("above"), high);
+    EXPECT_EQ(s.number("exponent"), high);
+    EXPECT_EQ(s.number("below"), low);
+    EXPECT_EQ(s.number("high"), high);
+    EXPECT_EQ(s.number("low"), low);
+    EXPECT_EQ(s.number("whole"), 40);
+    EXPECT_EQ(s.number("fraction"), std::nullopt);
+    ASSERT_NE(s.list("history"), nullptr);
+    EXPECT_EQ(*s.list("history"), (Store::List{0, high, low, 12}));
+}
+
+TEST(Points, SumsStopAtTheCeilingAndNothingIsBelowZero) {
+    constexpr auto high = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(addPoints(maxPoints - 1, 1), maxPoints);
+    EXPECT_EQ(addPoints(maxPoints, 15), maxPoints);
+    EXPECT_EQ(addPoints(high, high), maxPoints);
+    EXPECT_EQ(addPoints(-40, 15), 15);
+    EXPECT_EQ(addPoints(40, -15), 40) << "points are never taken away from a total";
+    Store::List history{0, -1, maxPoints + 1, 25};
+    boundPointsList(history);
+    EXPECT_EQ(history, (Store::List{0, 0, maxPoints, 25}));
 }
 
 class UnreadableStoreTest : public StoreTest, public ::testing::WithParamInterface<const char*> {};

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <vector>
 
+#include "platform/points.h"
 #include "shell/tests/shell_fixture.h"
 
 namespace lx::testing {
@@ -42,6 +45,7 @@ TEST_P(StoredProfile, StartUpKeepsWhatIsUsableAndFillsTheRest) {
     p.erase("update2");
     EXPECT_EQ(p, GetParam().expected);
     EXPECT_EQ(shell->nick, GetParam().expected["nick"]);
+    EXPECT_EQ(d.text("menu/tf_overall"), "OVERALL: " + GetParam().expected["score"].dump());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,9 +60,37 @@ INSTANTIATE_TEST_SUITE_P(
         StoredProfileCase{"WrongTypesTakeTheirDefaults",
                           R"({"nick":"ZOE","score":"lots","best":[1,2],"consent":1,"rated":0.5,"mute":1})",
                           {{"nick", "ZOE"}, {"score", 0}, {"best", 0}, {"consent", 1}, {"rated", 0}, {"mute", 1}}},
-        StoredProfileCase{"NickOfTheWrongTypeIsAFirstStart",
-                          R"({"nick":7,"score":40,"mute":1})",
-                          {{"nick", "GUEST"}, {"score", 0}, {"best", 0}, {"consent", 0}, {"rated", 0}, {"mute", 1}}}),
+        // A nickname that is unusable or missing is the only key that changes.
+        StoredProfileCase{"NickAsANumber",
+                          R"({"nick":7,"score":40,"best":30,"consent":1,"rated":1,"mute":1})",
+                          {{"nick", "GUEST"}, {"score", 40}, {"best", 30}, {"consent", 1}, {"rated", 1}, {"mute", 1}}},
+        StoredProfileCase{"NickAsAList",
+                          R"({"nick":["ZOE"],"score":40,"best":30,"consent":1,"rated":1,"mute":0})",
+                          {{"nick", "GUEST"}, {"score", 40}, {"best", 30}, {"consent", 1}, {"rated", 1}, {"mute", 0}}},
+        StoredProfileCase{"NickMissing",
+                          R"({"score":40,"best":30,"consent":1,"rated":1,"mute":1})",
+                          {{"nick", "GUEST"}, {"score", 40}, {"best", 30}, {"consent", 1}, {"rated", 1}, {"mute", 1}}},
+        // A score out of bounds is kept as its nearest bound; one that is not a whole number
+        // is unusable and starts again from 0.
+        StoredProfileCase{"ScoreBeyondSixtyFourBits",
+                          R"({"nick":"ZOE","score":18446744073709551615,"best":1e30})",
+                          {{"nick", "ZOE"}, {"score", maxPoints}, {"best", maxPoints}, {"consent", 0}, {"rated", 0},
+                           {"mute", 0}}},
+        StoredProfileCase{"ScoreAtTheSixtyFourBitLimits",
+                          R"({"nick":"ZOE","score":9223372036854775807,"best":-9223372036854775808})",
+                          {{"nick", "ZOE"}, {"score", maxPoints}, {"best", 0}, {"consent", 0}, {"rated", 0}, {"mute", 0}}},
+        StoredProfileCase{"ScoreNegative",
+                          R"({"nick":"ZOE","score":-40,"best":-1,"consent":1})",
+                          {{"nick", "ZOE"}, {"score", 0}, {"best", 0}, {"consent", 1}, {"rated", 0}, {"mute", 0}}},
+        StoredProfileCase{"ScoreAsAWholeFloat",
+                          R"({"nick":"ZOE","score":40.0,"best":30})",
+                          {{"nick", "ZOE"}, {"score", 40}, {"best", 30}, {"consent", 0}, {"rated", 0}, {"mute", 0}}},
+        StoredProfileCase{"ScoreWithAFraction",
+                          R"({"nick":"ZOE","score":40.5,"best":30})",
+                          {{"nick", "ZOE"}, {"score", 0}, {"best", 30}, {"consent", 0}, {"rated", 0}, {"mute", 0}}},
+        StoredProfileCase{"ScoreAsText",
+                          R"({"nick":"ZOE","score":"40","best":30,"rated":1})",
+                          {{"nick", "ZOE"}, {"score", 0}, {"best", 30}, {"consent", 0}, {"rated", 1}, {"mute", 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, AnUnreadableProfileIsKeptAsideAndTheGameStartsFresh) {
@@ -108,6 +140,32 @@ TEST_F(ShellTest, SaveScoreAddsAndFlushesWithoutChangingTheShownOverall) {
     shell->saveConsent(1);
     EXPECT_EQ(profile()["nick"], "MAX");
     EXPECT_EQ(profile()["consent"], 1);
+}
+
+TEST_F(ShellTest, TheOverallScoreStopsAtTheCeilingAndIsSentBounded) {
+    writeProfile(json{{"nick", "ZOE"}, {"score", maxPoints - 10}, {"best", 0}, {"update2", 1}}.dump());
+    startShell();
+    shell->saveScore(4);
+    EXPECT_EQ(profile()["score"], maxPoints - 6);
+    shell->saveScore(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(profile()["score"], maxPoints);
+    shell->saveScore(15);
+    EXPECT_EQ(profile()["score"], maxPoints);
+
+    std::vector<std::int64_t> opened;
+    shell->setPanelFactory([&](LeaderboardHost&, Shell::PanelScreen, std::int64_t points) {
+        opened.push_back(points);
+        return std::make_unique<Node>("leaderboardMain");
+    });
+    // Back on the menu: the bounded total is shown and offered, and that is what the panel sends.
+    shell->ukonci();
+    EXPECT_EQ(d.text("menu/tf_overall"), "OVERALL: " + std::to_string(maxPoints));
+    d.tap("menu/btnSubmit");
+    shell->saveLastTotal(std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(profile()["best"], maxPoints);
+    shell->submit(-5, 293, 1);
+    shell->submit(std::numeric_limits<std::int64_t>::max(), 293, 100);
+    EXPECT_EQ(opened, (std::vector<std::int64_t>{maxPoints, 0, maxPoints}));
 }
 
 TEST_F(ShellTest, BackgroundSilencesAndForegroundRestoresFullVolume) {

@@ -1,5 +1,6 @@
 // Loading a topic, its start-up and store defaults, its menu and how-to screens, sound.
 
+#include "platform/points.h"
 #include "topic_frame/tests/topic_fixture.h"
 
 namespace lx::testing {
@@ -54,6 +55,46 @@ TEST_F(TopicTest, UnusableKeysTakeTheirDefaultsAndTheRestIsKept) {
     ASSERT_NE(t.progress(1), nullptr);
     EXPECT_EQ(*t.progress(1), (Store::List{0}));
     EXPECT_EQ(*t.progress(3), (Store::List{0, 25}));
+}
+
+TEST_F(TopicTest, BestsTotalsAndHistoriesOutOfBoundsAreKeptAndShownAsTheirNearestBound) {
+    writeStore(
+        "pronouns",
+        R"({"g1":18446744073709551615,"g2":0,"g3":-25,"g4":0,"g5":0,"g6":0,"total":-50,"nick":"GUEST",)"
+        R"("best":1e30,"consent":0,"progress1":[0,-5,18446744073709551615,30],"progress2":[0],)"
+        R"("progress3":[0,25],"progress4":[0],"progress5":[0]})");
+    startShell();
+    Topic& t = open(3);
+    Store& s = t.sopic();
+    EXPECT_EQ(s.number("g1"), maxPoints);
+    EXPECT_EQ(s.number("g3"), 0);
+    EXPECT_EQ(s.number("total"), 0);
+    EXPECT_EQ(s.number("best"), maxPoints);
+    EXPECT_EQ(*t.progress(1), (Store::List{0, 0, maxPoints, 30}));
+    EXPECT_EQ(*t.progress(3), (Store::List{0, 25}));
+    EXPECT_EQ(d.text(at("menu/tf_overall")), "OVERALL: 0");
+    EXPECT_FALSE(d.node(at("menu/btnSubmit"))->visible);
+
+    d.tap(at("menu/b1"));
+    EXPECT_EQ(d.text(at("howto/tf_b")), "YOUR BEST: " + std::to_string(maxPoints));
+    d.tap(at("howto/btnProgress"));
+    EXPECT_EQ(d.text(at("howto/mcProgress/tf_best")), std::to_string(maxPoints));
+    d.tap(at("howto/mcProgress/btnQuit"));
+    d.tap(at("howto/btnExit"));
+    d.tap(at("menu/b3"));
+    EXPECT_FALSE(d.node(at("howto/tf_b"))->visible) << "a negative best is no best";
+}
+
+TEST_F(TopicTest, AStoreWithoutItsFirstBestKeepsItsTotalAndHistories) {
+    writeStore("pronouns", R"({"total":90,"best":40,"nick":"ZOE","consent":1,"progress1":[0,40,50]})");
+    startShell();
+    open(3);
+    EXPECT_EQ(d.text(at("menu/tf_overall")), "OVERALL: 90");
+    json expected{{"mute", 0}, {"submit", 1}, {"total", 90}, {"best", 40}, {"nick", "ZOE"}, {"consent", 1},
+                  {"progress1", {0, 40, 50}}};
+    for (int m = 1; m <= 6; ++m) expected["g" + std::to_string(m)] = 0;
+    for (int m = 2; m <= 5; ++m) expected["progress" + std::to_string(m)] = json::array({0});
+    EXPECT_EQ(store("pronouns"), expected);
 }
 
 TEST_F(TopicTest, ModeAndBoardButtonsCarryTheirOwnModes) {

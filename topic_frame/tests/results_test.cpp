@@ -1,6 +1,9 @@
 // The results screen: the round recorded, the best of the mode, the total and its
 // submit button, the points button, playing again.
 
+#include <limits>
+
+#include "platform/points.h"
 #include "topic_frame/tests/topic_fixture.h"
 
 namespace lx::testing {
@@ -128,6 +131,36 @@ TEST_F(TopicTest, APointsButtonDimmedAfterASendIgnoresPressesUntilTheNextResults
     EXPECT_EQ(d.node(at("over/btnPoints"))->alpha, 1.0f);
     d.tap(at("over/btnPoints"));
     EXPECT_EQ(panels.size(), 2u);
+}
+
+TEST_F(TopicTest, RoundsAtTheCeilingSaturateTheTotalTheOverallScoreTheBestAndWhatIsSent) {
+    constexpr auto high = std::numeric_limits<std::int64_t>::max();
+    json topicStore{{"g1", 0}, {"g2", 0},       {"g3", 0},         {"g4", 0},   {"g5", 0},
+                    {"g6", 0}, {"total", high}, {"nick", "GUEST"}, {"best", 0}, {"consent", 0}};
+    for (int m = 1; m <= 5; ++m) topicStore["progress" + std::to_string(m)] = json::array({0});
+    writeStore("pronouns", topicStore.dump());
+    startShell(json{{"nick", "ZOE"}, {"score", maxPoints - 5}, {"best", 0}, {"update2", 1}}.dump().c_str());
+    open(3);
+    playRound(1, 45);
+    EXPECT_EQ(store("pronouns")["total"], maxPoints);
+    EXPECT_EQ(d.storeJson(ProfileStore::storeName)["score"], maxPoints);
+    EXPECT_EQ(d.text(at("over/tf_overall")), "OVERALL: " + std::to_string(maxPoints));
+
+    // A round worth more than any store can hold counts as the ceiling everywhere.
+    d.tap(at("over/btnExit"));
+    playRound(3, high);
+    d.background();  // the best is saved with the next flush
+    json s = store("pronouns");
+    EXPECT_EQ(d.text(at("over/tf_score")), std::to_string(maxPoints));
+    EXPECT_EQ(s["total"], maxPoints);
+    EXPECT_EQ(s["g3"], maxPoints);
+    EXPECT_EQ(s["progress3"], json::array({0, maxPoints}));
+    EXPECT_EQ(d.storeJson(ProfileStore::storeName)["score"], maxPoints);
+    d.tap(at("over/btnPoints"));
+    shell->closeLeaderboard();
+    d.tap(at("over/btnSubmit"));
+    EXPECT_EQ(panels, (std::vector<Panel>{{Shell::PanelScreen::Submit, maxPoints, 299, 3},
+                                          {Shell::PanelScreen::Submit, maxPoints, 299, 100}}));
 }
 
 TEST_F(TopicTest, ConditionalsStopEverySoundBeforeTheirOwnEndSound) {

@@ -6,20 +6,25 @@
 #include "platform/testing/driver.h"
 #include "topic_frame/round_kit/countdown.h"
 #include "topic_frame/round_kit/lives.h"
-#include "topic_frame/round_kit/points.h"
+#include "platform/points.h"
 
 namespace lx {
 namespace {
 
-TEST(Points, NeverFallBelowZeroAndNeverWrap) {
+TEST(Points, ARoundsPointsNeverFallBelowZeroNorPassTheCeiling) {
     constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
     struct Case {
         std::int64_t points, change, expected;
     } cases[] = {
-        {10, -3, 7}, {2, -3, 0}, {0, -5, 0}, {0, 15, 15}, {most - 1, 15, most}, {most, 1, most},
+        {10, -3, 7},
+        {2, -3, 0},
+        {0, -5, 0},
+        {0, 15, 15},
+        {maxPoints - 1, 15, maxPoints},
+        {most, 1, maxPoints},
+        {5, std::numeric_limits<std::int64_t>::min(), 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(addPoints(c.points, c.change), c.expected) << c.points << " " << c.change;
+    for (const Case& c : cases) EXPECT_EQ(changePoints(c.points, c.change), c.expected) << c.points << " " << c.change;
 }
 
 TEST(CountdownTest, TicksOnceASecondHoldsWhileAskedAndStopsForGood) {

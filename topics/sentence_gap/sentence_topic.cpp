@@ -272,7 +272,7 @@ void SentenceTopic::showNext() {
 // ---- score, countdown, end ----
 
 void SentenceTopic::addScore(int points) {
-    score = lx::addPoints(score, points);
+    score = changePoints(score, points);
     if (auto* tf = field("tf_score")) tf->setText(std::to_string(score));
     if (points < 0 && run_->lives.lose()) showEnd();
 }

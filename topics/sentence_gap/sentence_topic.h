@@ -10,7 +10,7 @@
 
 #include "topic_frame/round_kit/countdown.h"
 #include "topic_frame/round_kit/lives.h"
-#include "topic_frame/round_kit/points.h"
+#include "platform/points.h"
 #include "topic_frame/round_kit/shake.h"
 #include "topic_frame/topic.h"
 #include "topics/sentence_gap/bank.h"
