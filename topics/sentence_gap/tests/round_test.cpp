@@ -247,6 +247,34 @@ TEST_F(RoundTest, EachLineOfTilesIsCentredAndTheLinesCloseUpWhenTheRightTileLeav
     EXPECT_NEAR(after.begin()->second, 195, 0.5f);
 }
 
+TEST_F(RoundTest, AWrongTileStillShakingWhenTheLinesCloseUpSettlesInItsNewPlace) {
+    std::vector<SentenceEntry> bank{{"A _ b.", "aaaaaaaaaa,bbbbbbbbbb,cccccccccc", "bbbbbbbbbb"}};
+    open("articles", bank, 1);
+    start(2);
+    std::vector<Node*> wrong;
+    for (Node* n : t().tiles())
+        if (dynamic_cast<TextField*>(n->find("tf"))->text() != t().correctA) wrong.push_back(n);
+    std::vector<Point> before;
+    for (Node* n : wrong) {
+        before.push_back({n->x, n->y});
+        d.tap(n->path());
+    }
+    d.advance(50);  // a few frames into the shakes
+    tapRight();
+    std::vector<Point> closed;
+    for (Node* n : t().tiles())
+        if (n->parent()->name() == "holder") closed.push_back({n->x, n->y});
+    ASSERT_EQ(closed.size(), wrong.size());
+    bool moved = false;
+    for (std::size_t i = 0; i < wrong.size(); ++i) moved = moved || before[i].y != closed[i].y;
+    ASSERT_TRUE(moved) << "the right tile came before a wrong one";
+    d.advance(300);
+    for (std::size_t i = 0; i < wrong.size(); ++i) {
+        EXPECT_NEAR(wrong[i]->x, closed[i].x, 0.5f);
+        EXPECT_NEAR(wrong[i]->y, closed[i].y, 0.5f);
+    }
+}
+
 TEST_F(RoundTest, ChoicesTooLongForTheAreaTakeSmallerTextNotALineUnderTheButtons) {
     // Thirteen letters: at the tiles' own size no two share a line, and four lines would
     // reach the bottom bar; a little smaller, two share each line.
