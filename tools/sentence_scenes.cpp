@@ -87,6 +87,31 @@ void addSentenceScenes(Gallery& g) {
             c.advance(750 + 500);
         });
     }
+    // The longest entries: choices that take smaller text to stay off the bottom bar, and a
+    // completed sentence that takes a smaller size to stay inside its card.
+    struct LongEntry {
+        const char* scene;
+        const char* module;
+        int tile;
+        const char* opening;  // how the entry's sentence begins
+        bool finished;
+    };
+    for (LongEntry l : {LongEntry{"round_long_choices", "past_tenses", 4, "The ground was wet", false},
+                        LongEntry{"round_long_sentence_completed", "conditionals", 9,
+                                  "If you weren't afraid of heights", true}}) {
+        auto bank = shippedBank(l.module);
+        auto entry = std::find_if(bank.begin(), bank.end(), [&](const SentenceEntry& e) {
+            return e.sentence.rfind(l.opening, 0) == 0;
+        });
+        if (entry == bank.end()) continue;
+        g.add(l.scene, [l, e = *entry](GalleryContext& c) {
+            auto& t = openRound(c, l.module, l.tile, {e}, 1);
+            c.advance(750 + 500);
+            if (!l.finished) return;
+            c.driver.tap(tileOf(t, true)->path());
+            c.advance(300);
+        });
+    }
     for (const char* module : {"conditionals", "phrasal_verbs"}) {
         std::string name = module;
         if (builtInBank(name).empty()) continue;

@@ -36,6 +36,12 @@ constexpr const char* played =
     R"({"g1":62,"g2":0,"g3":45,"g4":0,"g5":0,"g6":0,"total":240,"nick":"GUEST","best":120,"consent":0,"mute":0,"submit":1,)"
     R"("progress1":[0,18,31,27,44,62,50],"progress2":[0],"progress3":[0,30,45],"progress4":[0],"progress5":[0]})";
 
+// Steep rises and falls: many rounds across the graph's width, alternating high and low.
+constexpr const char* zigzag =
+    R"({"g1":100,"total":900,"nick":"GUEST","best":120,"consent":0,"mute":0,"submit":1,)"
+    R"("progress1":[0,90,5,100,0,85,10,95,0,100,20,30,100,0,90,5,100,60,0,100,0,95,10,100,0,80,100,0,100,5,90],)"
+    R"("progress2":[0],"progress3":[0],"progress4":[0],"progress5":[0]})";
+
 }  // namespace
 
 void addTopicScenes(Gallery& g) {
@@ -72,6 +78,11 @@ void addTopicScenes(Gallery& g) {
     });
     g.add("topic_progress_panel", [](GalleryContext& c) {
         openTopic(c, "pronouns", 3, played);
+        c.driver.tap("pronouns/menu/b1");
+        c.driver.tap("pronouns/howto/btnProgress");
+    });
+    g.add("topic_progress_steep", [](GalleryContext& c) {
+        openTopic(c, "pronouns", 3, zigzag);
         c.driver.tap("pronouns/menu/b1");
         c.driver.tap("pronouns/howto/btnProgress");
     });

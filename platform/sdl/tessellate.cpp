@@ -48,13 +48,28 @@ Point unitNormal(Point a, Point b, float sign) {
 
 // The offset direction at a corner between two edges with unit normals n0 and n1, long
 // enough that both offset edges stay parallel to the originals (a mitre), capped so a
-// sharp corner does not throw out a spike.
+// sharp corner does not throw out a spike. The cap shortens the mitre along its own
+// direction; it never shrinks it towards the corner.
 Point mitre(Point n0, Point n1, float maxLength) {
     Point dm{(n0.x + n1.x) / 2, (n0.y + n1.y) / 2};
     float len2 = dm.x * dm.x + dm.y * dm.y;
     if (len2 < 1e-6f) return n0;
-    float inv = std::min(1 / len2, maxLength * maxLength);
-    return {dm.x * inv, dm.y * inv};
+    float len = std::sqrt(len2);
+    float scale = std::min(1 / len, maxLength) / len;
+    return {dm.x * scale, dm.y * scale};
+}
+
+// Whether the mitre between edges with unit normals n0 and n1 is at most `maxLength` long.
+bool mitreWithin(Point n0, Point n1, float maxLength) {
+    float halfCos2 = (1 + n0.x * n1.x + n0.y * n1.y) / 2;  // cos^2 of half the turn
+    return halfCos2 * maxLength * maxLength >= 1;
+}
+
+// Appends a triangle wound clockwise on screen, as every other triangle of a stroke is:
+// the software renderer leaves pixels out along an edge shared by opposite windings.
+void addClockwise(std::vector<int>& out, const std::vector<MeshVertex>& v, int a, int b, int c) {
+    if (cross(v[a].p, v[b].p, v[c].p) < 0) std::swap(b, c);
+    out.insert(out.end(), {a, b, c});
 }
 
 Colour withAlpha(Colour c, float factor) {
@@ -226,12 +241,15 @@ void strokePolyline(Mesh& mesh, const std::vector<Point>& points, float thicknes
     if (pts.size() < 2 || thickness <= 0 || c.a == 0) return;
     std::size_t n = pts.size();
 
+    // A join is a mitre while the mitre is at most twice the half thickness; a sharper
+    // turn ends both segments square at the point and rounds the outer side between them,
+    // so the line keeps its full width however steeply it turns.
+    constexpr float mitreLimit = 2;
     std::vector<Point> segNormals(n - 1);
     for (std::size_t i = 0; i + 1 < n; ++i) segNormals[i] = unitNormal(pts[i], pts[i + 1], 1);
-    std::vector<Point> offsets(n);
-    offsets[0] = segNormals[0];
-    offsets[n - 1] = segNormals[n - 2];
-    for (std::size_t i = 1; i + 1 < n; ++i) offsets[i] = mitre(segNormals[i - 1], segNormals[i], 2);
+    std::vector<bool> mitred(n, false);
+    for (std::size_t i = 1; i + 1 < n; ++i)
+        mitred[i] = mitreWithin(segNormals[i - 1], segNormals[i], mitreLimit);
 
     // Rails across the line, as (distance from the centre line, opacity factor).
     struct Rail {
@@ -251,17 +269,72 @@ void strokePolyline(Mesh& mesh, const std::vector<Point>& points, float thicknes
     } else {
         rails = {{-half, 1}, {half, 1}};
     }
-
-    int base = static_cast<int>(mesh.vertices.size());
     int perPoint = static_cast<int>(rails.size());
-    for (std::size_t i = 0; i < n; ++i)
+
+    // One cross-section of rails at a point, offset along `dir`; returns its first vertex.
+    auto section = [&](Point p, Point dir) {
+        int first = static_cast<int>(mesh.vertices.size());
         for (const Rail& r : rails)
-            mesh.vertices.push_back(
-                {{pts[i].x + offsets[i].x * r.d, pts[i].y + offsets[i].y * r.d}, withAlpha(c, r.alpha)});
+            mesh.vertices.push_back({{p.x + dir.x * r.d, p.y + dir.y * r.d}, withAlpha(c, r.alpha)});
+        return first;
+    };
+    // The outer side of a sharp turn at p, from the end of one segment to the start of the
+    // next: a fan about p through the rails on that side.
+    auto roundJoin = [&](Point p, Point n0, Point n1, Point forward) {
+        Point d0 = n0, d1 = n1;
+        // The next segment heads to n0's side (the turn's inner side) when its normal
+        // points back against `forward`.
+        if (n1.x * forward.x + n1.y * forward.y < 0) {
+            d0 = {-n0.x, -n0.y};
+            d1 = {-n1.x, -n1.y};
+        }
+        float turn = std::acos(std::clamp(d0.x * d1.x + d0.y * d1.y, -1.f, 1.f));
+        // Round from d0 past `forward`, where the outer side lies.
+        float sweep = (d0.x * forward.y - d0.y * forward.x) >= 0 ? turn : -turn;
+        float from = std::atan2(d0.y, d0.x);
+        // Fine enough for the eye, and at least four cuts a half turn so that even a line
+        // a few pixels wide is round, not a diamond.
+        float byPixels = turn * half * o.unitPixels / pixelsPerCurveStep;
+        int steps = std::clamp(static_cast<int>(std::ceil(std::max(byPixels, turn * 4 / pi))), 1, 64);
+        int centre = static_cast<int>(mesh.vertices.size());
+        std::size_t outer = rails.size() / 2;  // the rails beyond the centre line
+        mesh.vertices.push_back({p, withAlpha(c, rails[outer].alpha)});
+        int arcs = static_cast<int>(mesh.vertices.size());
+        int rings = static_cast<int>(rails.size() - outer);
+        for (int s = 0; s <= steps; ++s) {
+            float t = from + sweep * static_cast<float>(s) / static_cast<float>(steps);
+            Point u{std::cos(t), std::sin(t)};
+            for (std::size_t r = outer; r < rails.size(); ++r)
+                mesh.vertices.push_back(
+                    {{p.x + u.x * rails[r].d, p.y + u.y * rails[r].d}, withAlpha(c, rails[r].alpha)});
+        }
+        for (int s = 0; s < steps; ++s) {
+            int a = arcs + s * rings, b = a + rings;
+            addClockwise(mesh.indices, mesh.vertices, centre, a, b);
+            for (int r = 0; r + 1 < rings; ++r) {
+                addClockwise(mesh.indices, mesh.vertices, a + r, a + r + 1, b + r + 1);
+                addClockwise(mesh.indices, mesh.vertices, a + r, b + r + 1, b + r);
+            }
+        }
+    };
+
+    int start = section(pts[0], segNormals[0]);
     for (std::size_t i = 0; i + 1 < n; ++i) {
-        int a = base + static_cast<int>(i) * perPoint, b = a + perPoint;
+        std::size_t j = i + 1;
+        bool last = j + 1 == n;
+        int end = section(
+            pts[j], !last && mitred[j] ? mitre(segNormals[i], segNormals[j], mitreLimit) : segNormals[i]);
         for (int r = 0; r + 1 < perPoint; ++r)
-            mesh.indices.insert(mesh.indices.end(), {a + r, a + r + 1, b + r + 1, a + r, b + r + 1, b + r});
+            mesh.indices.insert(mesh.indices.end(),
+                                {start + r, start + r + 1, end + r + 1, start + r, end + r + 1, end + r});
+        if (last) break;
+        if (mitred[j]) {
+            start = end;
+        } else {
+            Point forward{pts[j].x - pts[i].x, pts[j].y - pts[i].y};
+            roundJoin(pts[j], segNormals[i], segNormals[j], forward);
+            start = section(pts[j], segNormals[j]);
+        }
     }
 }
 

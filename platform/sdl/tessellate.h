@@ -37,7 +37,8 @@ std::vector<Point> circleOutline(Point centre, float r, float unitPixels);
 
 // Fills a simple polygon (convex or not; concave ones are cut into ears).
 void fillPolygon(Mesh& mesh, const std::vector<Point>& outline, Colour c, const TessellateOptions& o);
-// A line of the given thickness through the points, segments joined with mitres.
+// A line of the given thickness through the points, segments joined with mitres, and
+// with round joins where a turn is too sharp for a mitre of twice the half thickness.
 void strokePolyline(Mesh& mesh, const std::vector<Point>& points, float thickness, Colour c,
                     const TessellateOptions& o);
 // A rectangle shading from `top` to `bottom`.

@@ -20,6 +20,11 @@ void Shaker::shake(Node& target, int frames, float amount) {
     s.frame = scheduler_.eachFrame([this, key] { step(key); });
 }
 
+void Shaker::moveStart(Node& target, Point start) {
+    auto it = shakes_.find(&target);
+    if (it != shakes_.end() && it->second.time > 0) it->second.start = start;
+}
+
 void Shaker::step(Node* key) {
     auto it = shakes_.find(key);
     if (it == shakes_.end()) return;

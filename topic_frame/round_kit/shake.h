@@ -19,6 +19,8 @@ public:
 
     void shake(Node& target, int frames, float amount);
     void stopAll() { shakes_.clear(); }
+    // A control that moved while it shakes goes on shaking about its new place.
+    void moveStart(Node& target, Point start);
 
 private:
     struct State {

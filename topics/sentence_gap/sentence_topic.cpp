@@ -123,33 +123,56 @@ void SentenceTopic::initSentence() {
     Node* panel = control("mcHelp");
     shake(*panel, 15, 10);
     correctA = upperCase(e.answer);
-    auto view = questionView(sentence, correctA, round_.gap, ui::text, ui::gap);
-    field("mcHelp/tf")->setSpans(view.spans);
+    auto question = questionView(sentence, correctA, round_.gap, ui::text, ui::gap);
+    TextField* tf = field("mcHelp/tf");
+    fitSentence(*tf, question.spans, completedView(sentence, correctA, round_.gap, ui::text, ui::gap).spans);
+    tf->setSpans(question.spans);
     auto pieces = e.choiceList();
     services().random.shuffle(pieces);
+    // The tiles, each line centred on the screen.
+    layChoices(pieces);
+    posX = lineSpace = 0;
+}
+
+void SentenceTopic::layChoices(const std::vector<std::string>& pieces) {
     Node* holder = control("holder");
-    posX = lineSpace = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        Node& tile = makeTile(*holder, upperCase(pieces[i]), static_cast<int>(i));
-        place(tile);
-        tile.onPress = [this, &tile] { tapWord(tile); };
-        all_.emplace_back(&tile);
+    // A long set of choices takes smaller text, a step at a time, rather than a line
+    // below the area.
+    constexpr float smallestText = 16;
+    for (float size = ui::sizeTile;; size -= 1) {
+        holder->clearChildren();
+        all_.clear();
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            Node& tile = makeTile(*holder, upperCase(pieces[i]), static_cast<int>(i), size);
+            tile.onPress = [this, &tile] { tapWord(tile); };
+            all_.emplace_back(&tile);
+        }
+        if (putTiles(*holder).lines <= choiceLines() || size <= smallestText) return;
     }
-    posX = lineSpace = 0;
-    float widest = 0;
-    for (auto& c : holder->children()) widest = std::max(widest, c->x + c->width());
-    holder->x = Stage::width / 2 - widest / 2;
+}
+
+TileLayout SentenceTopic::putTiles(Node& area) {
+    std::vector<float> widths;
+    for (auto& tile : area.children()) widths.push_back(static_cast<float>(tile->tag("w")));
+    TileLayout layout = layTiles(widths, placement);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        Node& tile = *area.children()[i];
+        tile.x = layout.at[i].x;
+        tile.y = layout.at[i].y;
+        // A tile that is shaking shakes about its new place.
+        run_->shaker.moveStart(tile, layout.at[i]);
+    }
+    area.x = Stage::width / 2 - layout.width / 2;
+    return layout;
 }
 
 void SentenceTopic::place(Node& tile) {
-    float w = tile.tag("w");
-    if (posX + w + 20 > 380) {
-        lineSpace += spacerY;
-        posX = 0;
-    }
-    tile.x = posX;
-    tile.y = lineSpace;
-    posX += w + spacer;
+    TileCursor cursor{posX, lineSpace};
+    Point at = placeTile(cursor, static_cast<float>(tile.tag("w")), placement);
+    tile.x = at.x;
+    tile.y = at.y;
+    posX = cursor.x;
+    lineSpace = cursor.y;
 }
 
 // ---- tap ----
@@ -168,6 +191,7 @@ void SentenceTopic::tapWord(Node& tile) {
         posX = lineSpace = 0;
         place(moved);
         answers->x = Stage::width / 2 - moved.tag("w") / 2;
+        putTiles(*control("holder"));  // the choices left close up
         playSound(round_.comboSound);
         showTick(2);
     } else {

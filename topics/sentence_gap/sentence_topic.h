@@ -16,6 +16,7 @@
 #include "topics/sentence_gap/bank.h"
 #include "topics/sentence_gap/round_settings.h"
 #include "topics/sentence_gap/sentence_frames.h"
+#include "topic_frame/round_kit/tile_placement.h"
 
 namespace lx {
 
@@ -37,6 +38,7 @@ public:
     bool paused = false;
     float posX = 0, lineSpace = 0;
     static constexpr float spacer = 15, spacerY = 58;
+    static constexpr TilePlacementRule placement{spacer, spacerY};
 
     const RoundSettings& round() const { return round_; }
     int lives() const { return run_ ? run_->lives.left() : 0; }
@@ -66,8 +68,17 @@ private:
     void buildPreload(Node& layer, Scope& scope);
     void buildGame(Node& layer, Scope& scope);
     void startRound();
-    Node& makeTile(Node& parent, const std::string& text, int index);
+    Node& makeTile(Node& parent, const std::string& text, int index, float textSize);
     void place(Node& tile);
+    // The choices' tiles in `holder`, their text as large as lets them fit the area.
+    void layChoices(const std::vector<std::string>& pieces);
+    // The tiles of an area laid out afresh by the placement rule, each line centred.
+    TileLayout putTiles(Node& area);
+    // The lines of tiles that fit between the choices' top and the bottom bar.
+    int choiceLines() const;
+    // The sentence's size: the largest, down to a floor, at which both views fit the card.
+    void fitSentence(TextField& tf, const std::vector<TextSpan>& question,
+                     const std::vector<TextSpan>& completed);
     void setRoundLabel();
     void showTick(int look);
     TextField* field(const char* path);

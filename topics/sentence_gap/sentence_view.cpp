@@ -7,7 +7,12 @@ namespace lx {
 namespace {
 
 constexpr float W = Stage::width;
-constexpr float tileH = 46;
+constexpr float tileH = 46, tileShadow = 3;
+// The sentence card, and where its text starts and must end.
+constexpr float cardY = 130, cardH = 170, sentenceY = 150, sentenceBottom = cardY + cardH - 14;
+// The answer area, the choices below it and the bottom bar's buttons, with room kept
+// between the last line of tiles and the bar.
+constexpr float answersY = 352, choicesY = 424, barY = 600, roomAboveBar = 8;
 constexpr Colour tileText = Colour::rgb(0x14203A);  // dark on every tile look, for contrast
 
 void drawClose(Shape& s, float cx, float cy, float size, Colour c) { ui::drawCross(s, cx, cy, size * 0.8f, c); }
@@ -38,12 +43,12 @@ TextField& addStat(Node& layer, const TextMetrics& m, const std::string& pill, c
 
 }  // namespace
 
-Node& SentenceTopic::makeTile(Node& parent, const std::string& text, int index) {
+Node& SentenceTopic::makeTile(Node& parent, const std::string& text, int index, float textSize) {
     const TextMetrics& m = services().metrics;
     auto& tile = parent.add<Node>(round_.wordSymbol + std::to_string(index));
     tile.childrenTakeInput = false;
     auto& tf = tile.add<TextField>(m, "tf");
-    tf.setStyle(Font::Black, ui::sizeTile, tileText, Align::Left);
+    tf.setStyle(Font::Black, textSize, tileText, Align::Left);
     tf.setText(text);
     tf.takesInput = false;
     float w = tf.textWidth() + 20;
@@ -54,7 +59,7 @@ Node& SentenceTopic::makeTile(Node& parent, const std::string& text, int index) 
     for (int look = 1; look <= 4; ++look) {
         auto& s = back.add<Shape>("look" + std::to_string(look));
         s.lookTag = look;
-        s.roundRect(0, 3, w, tileH, 12, ui::shadow);
+        s.roundRect(0, tileShadow, w, tileH, 12, ui::shadow);
         s.roundRect(0, 0, w, tileH, 12, looks[look - 1]);
     }
     // The background lies beneath the text.
@@ -68,6 +73,26 @@ Node& SentenceTopic::makeTile(Node& parent, const std::string& text, int index) 
     // A narrow tile ("_") still offers a finger 44 units.
     if (w < 44) tile.hitArea = {(w - 44) / 2, 0, 44, tileH};
     return tile;
+}
+
+int SentenceTopic::choiceLines() const {
+    float below = barY - roomAboveBar - choicesY - tileH - tileShadow;  // under the first line's top
+    return 1 + static_cast<int>(below / placement.lineStep);
+}
+
+void SentenceTopic::fitSentence(TextField& tf, const std::vector<TextSpan>& question,
+                                const std::vector<TextSpan>& completed) {
+    // Both views at one size, so the text does not jump when the answer fills the gap.
+    constexpr float smallestText = 18;
+    for (float size = ui::sizeSentence;; size -= 1) {
+        tf.size = size;
+        bool fits = true;
+        for (const auto* view : {&question, &completed}) {
+            tf.setSpans(*view);
+            fits = fits && sentenceY + tf.textHeight() <= sentenceBottom && tf.textWidth() <= tf.boxWidth;
+        }
+        if (fits || size <= smallestText) return;
+    }
 }
 
 void SentenceTopic::buildGame(Node& layer, Scope&) {
@@ -115,13 +140,13 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
 
     // The sentence.
     auto& panel = layer.add<Node>("mcHelp");
-    ui::addCard(panel, "card", ui::margin, 130, W - 2 * ui::margin, 170, ui::card, 18);
+    ui::addCard(panel, "card", ui::margin, cardY, W - 2 * ui::margin, cardH, ui::card, 18);
     auto& tf = panel.add<TextField>(m, "tf");
     tf.setStyle(Font::Bold, ui::sizeSentence, ui::text, Align::Centre);
     tf.boxWidth = W - 2 * ui::margin - 32;
     tf.wrap = true;
     tf.x = ui::margin + 16;
-    tf.y = 150;
+    tf.y = sentenceY;
 
     // The tick: blank, right, wrong.
     auto& tick = layer.add<Node>("mcTick");
@@ -139,12 +164,12 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
     ui::drawCross(no, 0, 0, 22, ui::text);
 
     auto& answers = layer.add<Node>("holder2");
-    answers.y = 352;
+    answers.y = answersY;
     auto& choices = layer.add<Node>("holder");
-    choices.y = 424;
+    choices.y = choicesY;
 
     // The bottom bar.
-    auto& bc = ui::addIconButton(layer, m, "btnBc", ui::margin, 600, drawPalette);
+    auto& bc = ui::addIconButton(layer, m, "btnBc", ui::margin, barY, drawPalette);
     // Turning about its centre.
     for (auto& c : bc.children()) {
         c->x -= 22;
@@ -152,8 +177,8 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
     }
     bc.x += 22;
     bc.y += 22;
-    ui::addIconButton(layer, m, "btnHint", ui::margin + 56, 600, drawBulb);
-    auto& next = ui::addButton(layer, m, "btnNext", "", W - ui::margin - 160, 596, 160, 52);
+    ui::addIconButton(layer, m, "btnHint", ui::margin + 56, barY, drawBulb);
+    auto& next = ui::addButton(layer, m, "btnNext", "", W - ui::margin - 160, barY - 4, 160, 52);
     auto& go = ui::addText(next, m, "label", "NEXT", 80, 0, ui::sizeBody, ui::onPrimary, Align::Centre, Font::Black);
     go.y = 26 - go.lineHeight() / 2;
     go.lookTag = 1;

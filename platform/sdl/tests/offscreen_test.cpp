@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "platform/sdl/draw.h"
 #include "platform/testing/temp_folder.h"
@@ -346,6 +347,94 @@ TEST(ShapePictures, StayWithinTheirBudgetAndWhatDoesNotFitIsDrawnDirectly) {
     expectColour(kept.at(100, 100), Colour::rgb(0x3DDC84), 0, "the new screen");
 }
 
+TEST(ShapePictures, ALineThatRisesAndFallsSteeplyStaysWholeAtEveryJoin) {
+    // A score history as the progress graph draws it: a line 3 units thick, thirty rounds
+    // across 390 units, alternating high and low. Drawn at the graph's scale on the card,
+    // and much larger, where a join's roundness can be seen.
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    const std::vector<float> history = {0,   90, 5, 100, 0, 85, 10, 95,  0, 100, 20,  30, 100, 0, 90, 5,
+                                        100, 60, 0, 100, 0, 95, 10, 100, 0, 80,  100, 0,  100, 5, 90};
+    const float step = 390.f / static_cast<float>(history.size() - 1), thickness = 3;
+    const Colour green = Colour::rgb(0x99CC00), bg = Colour::rgb(0x141E3C);  // the canvas's clear colour
+    // How far a pixel has gone from the background to the line's colour.
+    auto covered = [&](Colour c) {
+        auto dot = [&](Colour p) {
+            return static_cast<float>((p.r - bg.r) * (green.r - bg.r) + (p.g - bg.g) * (green.g - bg.g) +
+                                      (p.b - bg.b) * (green.b - bg.b));
+        };
+        return dot(c) / dot(green);
+    };
+    struct Case {
+        const char* what;
+        float scale;
+        std::size_t points;
+        Point at;
+    };
+    const Case cases[] = {{"on the card", 0.825f, history.size(), {34.3f, 470.6f}},
+                          {"large", 2.5f, 12, {10.3f, 640.6f}}};
+    for (const auto& k : cases) {
+        std::vector<Point> line;
+        for (std::size_t i = 0; i < k.points; ++i)
+            line.push_back({static_cast<float>(i) * step, -history[i] / 100 * 220});
+        Node root("stage");
+        auto& graph = root.add<Shape>("graph");
+        graph.polyline(line, thickness, green);
+        graph.x = k.at.x;
+        graph.y = k.at.y;
+        graph.scaleX = graph.scaleY = k.scale;
+        const float px = 450.f / 390, unit = k.scale * px;  // pixels per unit of the line
+        auto toPixels = [&](Point p) {
+            return Point{(graph.x + p.x * k.scale) * px, (graph.y + p.y * k.scale) * px};
+        };
+        for (std::size_t budget : {std::size_t{0}, plenty}) {
+            SCOPED_TRACE(std::string(k.what) + (budget ? ", kept picture" : ", drawn directly"));
+            Canvas canvas(*fonts, budget);
+            canvas.frame(root);
+            int broken = 0, sampled = 0;
+            std::string first;
+            auto expectLine = [&](Point p, int around, const std::string& where) {
+                // The line is a few pixels wide: somewhere in the pixel under p or, on the
+                // card, in one beside it, it is at full strength; a break leaves none.
+                float best = 0;
+                for (int dy = -around; dy <= around; ++dy)
+                    for (int dx = -around; dx <= around; ++dx)
+                        best = std::max(
+                            best, covered(canvas.at(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy)));
+                ++sampled;
+                if (best < 0.9f && broken++ == 0)
+                    first = where + " at " + std::to_string(static_cast<int>(p.x)) + "," +
+                            std::to_string(static_cast<int>(p.y));
+            };
+            int around = unit * thickness < 6 ? 1 : 0;
+            for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+                Point a = toPixels(line[i]), b = toPixels(line[i + 1]);
+                // Every pixel the centre line crosses, joins included; the line's own two
+                // ends are cut square, so the pixels that hold them are left out.
+                int samples = static_cast<int>(std::ceil(std::hypot(b.x - a.x, b.y - a.y) * 2));
+                for (int s = i == 0 ? 2 : 0; s <= (i + 2 == line.size() ? samples - 2 : samples); ++s) {
+                    float t = static_cast<float>(s) / static_cast<float>(samples);
+                    expectLine({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, around,
+                               "segment " + std::to_string(i));
+                }
+            }
+            // Round joins: full strength all about each turning point, on the outer side of
+            // the turn too (short of the edge by the pixel sampled and the half pixel to
+            // which the software renderer rounds its vertices).
+            float r = unit * thickness / 2 - 2.5f;
+            for (std::size_t i = 1; r > 0 && i + 1 < line.size(); ++i)
+                for (int d = 0; d < 16; ++d) {
+                    float angle = static_cast<float>(d) * std::numbers::pi_v<float> / 8;
+                    Point p = toPixels(line[i]);
+                    expectLine({p.x + r * std::cos(angle), p.y + r * std::sin(angle)}, 0,
+                               "join " + std::to_string(i));
+                }
+            EXPECT_GT(sampled, 1000);
+            EXPECT_EQ(broken, 0) << "first gap: " << first;
+        }
+    }
+}
+
 TEST(ShapePictures, TallRoundRectIsFilledWithoutGaps) {
     // Two triangles in a row that make an upright rectangle are filled by the software
     // renderer as one rectangle, rounded differently from its triangles.
@@ -361,8 +450,10 @@ TEST(ShapePictures, TallRoundRectIsFilledWithoutGaps) {
         Canvas canvas(*fonts, budget);
         canvas.frame(root);
         float s = 450.f / 390;
-        int left = static_cast<int>(std::ceil(100.4f * s)) + 1, right = static_cast<int>((100.4f + 30.3f) * s) - 1;
-        int top = static_cast<int>(std::ceil((100.6f + 6) * s)), bottom = static_cast<int>((100.6f + 41.7f - 6) * s);
+        int left = static_cast<int>(std::ceil(100.4f * s)) + 1,
+            right = static_cast<int>((100.4f + 30.3f) * s) - 1;
+        int top = static_cast<int>(std::ceil((100.6f + 6) * s)),
+            bottom = static_cast<int>((100.6f + 41.7f - 6) * s);
         int unfilled = 0;
         for (int y = top; y <= bottom; ++y)
             for (int x = left; x <= right; ++x) unfilled += canvas.at(x, y).r < 250;

@@ -143,6 +143,64 @@ TEST(Tessellate, DegenerateInputDrawsNothing) {
     EXPECT_TRUE(m.indices.empty());
 }
 
+// Whether p lies in a triangle of the mesh whose three corners are fully opaque.
+bool inOpaqueTriangle(const Mesh& m, Point p) {
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const auto& a = m.vertices[m.indices[i]];
+        const auto& b = m.vertices[m.indices[i + 1]];
+        const auto& c = m.vertices[m.indices[i + 2]];
+        if (a.c.a < 255 || b.c.a < 255 || c.c.a < 255) continue;
+        auto side = [](Point o, Point q, Point r) {
+            return (q.x - o.x) * (r.y - o.y) - (q.y - o.y) * (r.x - o.x);
+        };
+        float s0 = side(a.p, b.p, p), s1 = side(b.p, c.p, p), s2 = side(c.p, a.p, p);
+        if ((s0 >= -1e-4f && s1 >= -1e-4f && s2 >= -1e-4f) || (s0 <= 1e-4f && s1 <= 1e-4f && s2 <= 1e-4f))
+            return true;
+    }
+    return false;
+}
+
+TEST(Tessellate, SharpTurnsKeepTheFullWidthAndAreRoundedOnTheirOuterSide) {
+    const float pi = std::numbers::pi_v<float>;
+    const float thickness = 6, half = thickness / 2;
+    // From gentle (a mitre) to a full turn back; to the left and to the right; with and
+    // without soft edges.
+    for (float turnDegrees : {30.f, 90.f, 125.f, 150.f, 175.f, 180.f}) {
+        for (float side : {1.f, -1.f}) {
+            for (bool fringe : {false, true}) {
+                SCOPED_TRACE(std::to_string(turnDegrees) + (side > 0 ? " right" : " left") +
+                             (fringe ? ", soft edges" : ""));
+                float turn = side * turnDegrees * pi / 180;
+                Point joint{50, 50};
+                Point next{joint.x + 40 * std::cos(turn), joint.y + 40 * std::sin(turn)};
+                Mesh m;
+                strokePolyline(m, {{10, 50}, joint, next}, thickness, Colour::rgb(0x99CC00),
+                               TessellateOptions{4, fringe});
+                ASSERT_TRUE(indicesInRange(m));
+                float solid = fringe ? half - 1.f / 8 : half;  // the opaque core
+                // Everything within the core's reach of the joint is covered...
+                for (int d = 0; d < 64; ++d) {
+                    float a = 2 * pi * static_cast<float>(d) / 64;
+                    Point p{joint.x + 0.97f * solid * std::cos(a), joint.y + 0.97f * solid * std::sin(a)};
+                    EXPECT_TRUE(inOpaqueTriangle(m, p)) << "uncovered at " << d * 360 / 64 << " degrees";
+                }
+                // ...and no turn throws a spike out beyond a mitre of twice the half width.
+                auto distanceToSegment = [](Point p, Point a, Point b) {
+                    float dx = b.x - a.x, dy = b.y - a.y;
+                    float t =
+                        std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
+                    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+                };
+                for (const auto& v : m.vertices) {
+                    float nearest = std::min(distanceToSegment(v.p, {10, 50}, joint),
+                                             distanceToSegment(v.p, joint, next));
+                    EXPECT_LE(nearest, 2 * half + 0.25f + 1e-3f) << v.p.x << "," << v.p.y;
+                }
+            }
+        }
+    }
+}
+
 TEST(Tessellate, HairlineFadesInsteadOfThinning) {
     Mesh thin, normal;
     strokePolyline(thin, {{0, 0}, {100, 0}}, 0.5f, Colour::rgb(0xFFFFFF), TessellateOptions{1, true});

@@ -28,6 +28,9 @@ inline std::vector<SentenceEntry> prepositionBank(int n) {
 
 class RoundTest : public ::testing::Test {
 protected:
+    RoundTest() = default;
+    explicit RoundTest(Driver::Options options) : d(std::move(options)) {}
+
     void open(const std::string& module, std::vector<SentenceEntry> bank, int tile) {
         bank_ = std::move(bank);
         d.modules().add(module, [this, module] {

@@ -1,6 +1,8 @@
 // The sentence gap round played through the shell: modes, points, lives, countdowns,
 // the end of a round, the review panel, the tiles' layout and looks.
 
+#include <map>
+
 #include "topics/sentence_gap/tests/round_fixture.h"
 
 namespace lx::testing {
@@ -214,6 +216,82 @@ TEST_F(RoundTest, AChoiceWiderThanTheLineStartsOneLineLower) {
     }
     EXPECT_EQ(t().tiles().front()->find("BC")->look(), 1);
     EXPECT_EQ(t().tiles()[3]->find("BC")->look(), 1) << "looks 1, 2, 3, 1";
+}
+
+// The centre of each line of the choices, on the screen, by the line's y.
+std::map<float, float> lineCentres(const std::vector<Node*>& tiles) {
+    std::map<float, std::pair<float, float>> extent;
+    for (Node* n : tiles) {
+        if (n->parent()->name() != "holder") continue;
+        Rect r = n->worldBounds();
+        auto [it, fresh] = extent.try_emplace(n->y, r.x, r.x + r.w);
+        it->second = {std::min(it->second.first, r.x), std::max(it->second.second, r.x + r.w)};
+    }
+    std::map<float, float> centres;
+    for (auto& [y, e] : extent) centres[y] = (e.first + e.second) / 2;
+    return centres;
+}
+
+TEST_F(RoundTest, EachLineOfTilesIsCentredAndTheLinesCloseUpWhenTheRightTileLeaves) {
+    // With the fixed test metrics each tile is 10 x 13.2 + 20 units wide: two to a line.
+    std::vector<SentenceEntry> bank{{"A _ b.", "aaaaaaaaaa,bbbbbbbbbb,cccccccccc", "bbbbbbbbbb"}};
+    open("articles", bank, 1);
+    start(2);
+    auto before = lineCentres(t().tiles());
+    ASSERT_EQ(before.size(), 2u);
+    for (auto [y, centre] : before) EXPECT_NEAR(centre, 195, 0.5f) << "the line at " << y;
+    tapRight();
+    auto after = lineCentres(t().tiles());
+    ASSERT_EQ(after.size(), 1u) << "the two tiles left share the first line";
+    EXPECT_EQ(after.begin()->first, 0);
+    EXPECT_NEAR(after.begin()->second, 195, 0.5f);
+}
+
+TEST_F(RoundTest, AWrongTileStillShakingWhenTheLinesCloseUpSettlesInItsNewPlace) {
+    std::vector<SentenceEntry> bank{{"A _ b.", "aaaaaaaaaa,bbbbbbbbbb,cccccccccc", "bbbbbbbbbb"}};
+    open("articles", bank, 1);
+    start(2);
+    std::vector<Node*> wrong;
+    for (Node* n : t().tiles())
+        if (dynamic_cast<TextField*>(n->find("tf"))->text() != t().correctA) wrong.push_back(n);
+    std::vector<Point> before;
+    for (Node* n : wrong) {
+        before.push_back({n->x, n->y});
+        d.tap(n->path());
+    }
+    d.advance(50);  // a few frames into the shakes
+    tapRight();
+    std::vector<Point> closed;
+    for (Node* n : t().tiles())
+        if (n->parent()->name() == "holder") closed.push_back({n->x, n->y});
+    ASSERT_EQ(closed.size(), wrong.size());
+    bool moved = false;
+    for (std::size_t i = 0; i < wrong.size(); ++i) moved = moved || before[i].y != closed[i].y;
+    ASSERT_TRUE(moved) << "the right tile came before a wrong one";
+    d.advance(300);
+    for (std::size_t i = 0; i < wrong.size(); ++i) {
+        EXPECT_NEAR(wrong[i]->x, closed[i].x, 0.5f);
+        EXPECT_NEAR(wrong[i]->y, closed[i].y, 0.5f);
+    }
+}
+
+TEST_F(RoundTest, ChoicesTooLongForTheAreaTakeSmallerTextNotALineUnderTheButtons) {
+    // Thirteen letters: at the tiles' own size no two share a line, and four lines would
+    // reach the bottom bar; a little smaller, two share each line.
+    std::vector<SentenceEntry> bank{
+        {"A _ b.", "abcdefghijklm,bcdefghijklmn,cdefghijklmno,defghijklmnop", "abcdefghijklm"}};
+    open("articles", bank, 1);
+    start(2);
+    float bar = d.node(at("game/btnHint"))->worldBounds().y;
+    float size = 0;
+    for (Node* n : t().tiles()) {
+        size = dynamic_cast<TextField*>(n->find("tf"))->size;
+        EXPECT_LE(n->worldBounds().y + n->worldBounds().h, bar);
+        EXPECT_TRUE(d.pressable(n->path()).empty()) << d.pressable(n->path());
+    }
+    EXPECT_LT(size, 22);
+    EXPECT_GE(size, 18) << "no smaller than it must be";
+    EXPECT_EQ(lineCentres(t().tiles()).size(), 2u);
 }
 
 TEST_F(RoundTest, TheColourToggleSwitchesEveryTileAndIgnoresPressesWhileTurning) {
