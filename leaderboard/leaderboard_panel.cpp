@@ -31,6 +31,15 @@ constexpr const char* nameChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRS
 constexpr float listX = 16;
 constexpr float listTop = 180;
 constexpr float listHeight = LeaderboardPanel::visibleRows * leaderboard::entryHeight;
+constexpr float wheelStep = 2 * leaderboard::entryHeight;  // how far a notch of the wheel scrolls
+
+// The name field: the box, and the room its text has beside the caret.
+constexpr float nameBoxY = 206, nameBoxH = 60;
+constexpr float nameRoom = W - 80;
+constexpr float nameSize = 26;
+// The type the name may shrink to: at it even the widest letters fill less than the room.
+constexpr float nameMinSize = 8;
+constexpr float caretH = 30;
 
 ui::ButtonStyle secondaryStyle() {
     ui::ButtonStyle s;
@@ -62,6 +71,16 @@ void drawErase(Shape& s, float cx, float cy, float size, Colour c, Colour cut) {
                {cx - 2 * u, cy + 3.2f * u}},
               c);
     ui::drawCross(s, cx + 1.4f * u, cy, size * 0.45f, cut);
+}
+
+// A ring of dots that fade one after another: turned, it says that something is under way.
+void drawSpinner(Shape& s, float radius) {
+    for (int i = 0; i < 10; ++i) {
+        float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / 10;
+        auto alpha = static_cast<std::uint8_t>(60 + 19 * i);
+        float dot = radius / 22 * (3 + 0.35f * static_cast<float>(i));
+        s.circle(radius * std::cos(a), radius * std::sin(a), dot, ui::withAlpha(ui::primary, alpha));
+    }
 }
 
 void drawShare(Shape& s, float cx, float cy, float size, Colour c) {
@@ -148,16 +167,16 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
     // The nickname.
     ui::addText(layer, m, "tf_nameLabel", "YOUR NICKNAME", 28, 186, ui::sizeCaption, ui::textSecondary);
     auto& box = layer.add<Shape>("nameBox");
-    box.roundRect(22, 206, W - 44, 60, 16, ui::primary);
-    box.roundRect(24, 208, W - 48, 56, 14, well);
-    auto& name = ui::addText(layer, m, "tf_name", host_.playerNick(), W / 2, 0, 26, ui::text, Align::Centre,
-                             Font::Black);
+    box.roundRect(22, nameBoxY, W - 44, nameBoxH, 16, ui::primary);
+    box.roundRect(24, nameBoxY + 2, W - 48, nameBoxH - 4, 14, well);
+    auto& name = ui::addText(layer, m, "tf_name", host_.playerNick(), W / 2, 0, nameSize, ui::text,
+                             Align::Centre, Font::Black);
     name.editable = true;
     name.restrictTo = nameChars;
     name.maxChars = maxNameChars;
     name.onChange = [this] { nameChanged(); };
     auto& caret = layer.add<Shape>("mcCaret");
-    caret.roundRect(0, 0, 3, 30, 1.5f, ui::primary);
+    caret.roundRect(0, 0, 3, caretH, 1.5f, ui::primary);
     caret.takesInput = false;
     nameChanged();
 
@@ -217,8 +236,46 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
     ui::addText(layer, m, "tf_hint", "LETTERS AND DIGITS \u00B7 THE FIRST 20 ARE SENT", W / 2, H - 40,
                 ui::sizeCaption, ui::textSecondary, Align::Centre);
 
+    buildSending(layer, buttonsTop, row3 + keyH);
     buildConsent(layer);
     s_.stage.setFocus(&name);
+}
+
+void LeaderboardPanel::buildSending(Node& layer, float buttonTop, float keysBottom) {
+    const TextMetrics& m = s_.metrics;
+    // While a send is under way the name and the keys lie under a veil that takes their
+    // presses, so that nothing moves or changes until the answer comes.
+    auto& veil = layer.add<Shape>("mcBusy");
+    veil.roundRect(12, nameBoxY - 4, W - 24, keysBottom - nameBoxY + 8, 16, ui::withAlpha(ui::card, 150));
+    veil.visible = false;
+    // In the send button's place: the spinner and what is going on.
+    auto& sending = layer.add<Node>("mcSending");
+    sending.takesInput = false;
+    sending.childrenTakeInput = false;
+    auto& pill = sending.add<Shape>("bg");
+    pill.roundRect(24, buttonTop, W - 48, 58, ui::corner, well);
+    auto& label = ui::addText(sending, m, "tf_sending", "SENDING\u2026", 0, 0, 20, ui::textSecondary,
+                              Align::Left, Font::Black);
+    const float spinnerSize = 24, gap = 12;
+    float left = (W - spinnerSize - gap - label.textWidth()) / 2;
+    label.x = left + spinnerSize + gap;
+    label.y = buttonTop + (58 - label.lineHeight()) / 2;
+    auto& spinner = sending.add<Shape>("spinner");
+    drawSpinner(spinner, spinnerSize / 2);
+    spinner.x = left + spinnerSize / 2;
+    spinner.y = buttonTop + 29;
+    sending.visible = false;
+}
+
+void LeaderboardPanel::setSending(bool on) {
+    sending_ = on;
+    if (Node* veil = control("mcBusy")) veil->visible = on;
+    if (Node* sending = control("mcSending")) sending->visible = on;
+    if (TextField* name = nameField()) name->editable = !on;  // nor does the device's keyboard type
+    if (on)
+        spin("mcSending/spinner");
+    else
+        spin_.cancel();
 }
 
 void LeaderboardPanel::buildConsent(Node& layer) {
@@ -264,24 +321,28 @@ void LeaderboardPanel::nameChanged() {
     TextField* name = nameField();
     Node* caret = control("mcCaret");
     if (!name || !caret) return;
-    name->size = 26;
+    name->size = nameSize;
     // The name is edited here, so it only ever shrinks, never loses characters.
-    shrinkText(*name, W - 80, 12);
-    name->y = 236 - name->lineHeight() / 2;
+    shrinkText(*name, nameRoom, nameMinSize);
+    const float middle = nameBoxY + nameBoxH / 2;
+    name->y = middle - name->lineHeight() / 2;
+    // The caret stands right after the text, as tall as the type.
+    float h = std::min(caretH, name->lineHeight());
+    caret->setHeight(h);
     caret->x = W / 2 + name->textWidth() / 2 + 3;
-    caret->y = 221;
+    caret->y = middle - h / 2;
 }
 
 void LeaderboardPanel::writeChar(const std::string& c) {
     TextField* name = nameField();
-    if (!name || c.empty() || decodeUtf8(name->text()).size() >= maxNameChars) return;
+    if (!name || sending_ || c.empty() || decodeUtf8(name->text()).size() >= maxNameChars) return;
     name->setText(name->text() + c);
     nameChanged();
 }
 
 void LeaderboardPanel::erase() {
     TextField* name = nameField();
-    if (!name || name->text().empty()) return;
+    if (!name || sending_ || name->text().empty()) return;
     std::u32string chars = decodeUtf8(name->text());
     chars.pop_back();
     name->setText(encodeUtf8(chars));
@@ -290,7 +351,7 @@ void LeaderboardPanel::erase() {
 
 void LeaderboardPanel::submitMe() {
     TextField* name = nameField();
-    if (!name) return;
+    if (!name || sending_) return;
     std::string typed = name->text();
     host_.setPlayerNick(typed);
     host_.saveNick(typed);
@@ -325,6 +386,7 @@ void LeaderboardPanel::submitResult(std::int64_t score, const std::string& name)
     int game = host_.boardGame(), mode = host_.boardMode();
     send_ = s_.http.post(leaderboard::submitUrl(settings_.base),
                          leaderboard::submitForm(name, score, game, mode), [this](const HttpResult& r) {
+                             setSending(false);
                              if (r.ok) {
                                  releaseFocus();
                                  screens_.go("results");
@@ -333,6 +395,7 @@ void LeaderboardPanel::submitResult(std::int64_t score, const std::string& name)
                              }
                          });
     if (Node* send = control("btnSubmit")) send->visible = false;
+    setSending(true);
     // What the send means for the shell holds whether or not it then gets through.
     if (mode == totalMode) {
         host_.saveLastTotal(score);
@@ -368,6 +431,7 @@ void LeaderboardPanel::buildResults(Node& layer, Scope&) {
     list.y = listTop;
     list.hitArea = {0, 0, leaderboard::entryWidth, listHeight};
     list.onDrag = [this](float, float dy) { scrollBy(dy); };
+    list.onWheel = [this](float notches) { scrollBy(notches * wheelStep); };
     list.add<Node>("holder");
     auto& covers = layer.add<Shape>("covers");
     covers.rect(listX, listTop - leaderboard::entryHeight, leaderboard::entryWidth, leaderboard::entryHeight,
@@ -439,7 +503,7 @@ void LeaderboardPanel::buildResults(Node& layer, Scope&) {
     close.onPress = [this] { host_.closeLeaderboard(); };
 
     counter_ = 1;
-    showSpinner(true);
+    spin("mcLoading/spinner");
     if (host_.boardMode() != 0) readList(Period::AllTime);
 }
 
@@ -452,12 +516,7 @@ void LeaderboardPanel::buildLoading(Node& parent, float cx, float cy) {
     loading.childrenTakeInput = false;
 
     auto& spinner = loading.add<Shape>("spinner");
-    for (int i = 0; i < 10; ++i) {
-        float a = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / 10;
-        auto alpha = static_cast<std::uint8_t>(60 + 19 * i);
-        spinner.circle(22 * std::cos(a), 22 * std::sin(a), 3 + 0.35f * static_cast<float>(i),
-                       ui::withAlpha(ui::primary, alpha));
-    }
+    drawSpinner(spinner, 22);
     spinner.lookTag = 1;
     ui::addText(loading, m, "tf_loading", "LOADING\u2026", 0, 40, ui::sizeCaption, ui::textSecondary,
                 Align::Centre)
@@ -475,15 +534,9 @@ void LeaderboardPanel::buildLoading(Node& parent, float cx, float cy) {
         .lookTag = loadingFailed;
 }
 
-void LeaderboardPanel::showSpinner(bool on) {
-    if (!on) {
-        spin_.cancel();
-        return;
-    }
-    if (spin_.active()) return;
-    spin_ = s_.scheduler.eachFrame([this] {
-        if (Node* spinner = control("mcLoading/spinner"))
-            spinner->rotation = std::fmod(spinner->rotation + 6, 360);
+void LeaderboardPanel::spin(std::string path) {
+    spin_ = s_.scheduler.eachFrame([this, path] {
+        if (Node* spinner = control(path)) spinner->rotation = std::fmod(spinner->rotation + 6, 360);
     });
 }
 
@@ -497,7 +550,7 @@ void LeaderboardPanel::loadTab(int tab, Period period) {
     Node* loading = control("mcLoading");
     loading->visible = true;
     // After a failure the indicator keeps its failed look while the new request runs.
-    if (loading->look() != loadingFailed) showSpinner(true);
+    if (loading->look() != loadingFailed) spin("mcLoading/spinner");
     readList(period);
 }
 
@@ -518,12 +571,12 @@ void LeaderboardPanel::onResLoad(const std::vector<leaderboard::Row>& rows) {
     Node* loading = control("mcLoading");
     loading->visible = false;
     loading->setLook(1);
-    showSpinner(false);
+    spin_.cancel();
     Node* holder = control("mcList/holder");
     for (const auto& row : rows) {
-        Node& entry = holder->addChild(leaderboard::makeEntry(s_.metrics, counter_, row.nick, row.score));
+        auto& entry = holder->add<leaderboard::Entry>(s_.metrics, counter_, row.nick, row.score);
         entry.y = nextRowY_;
-        nextRowY_ += entry.height();
+        nextRowY_ += leaderboard::entryHeight;
         entries_.push_back(&entry);
         ++counter_;
     }
@@ -535,7 +588,7 @@ void LeaderboardPanel::listFailed() {
     Node* loading = control("mcLoading");
     loading->visible = true;
     loading->setLook(loadingFailed);
-    showSpinner(false);
+    spin_.cancel();
 }
 
 void LeaderboardPanel::removeEntries() {
@@ -556,9 +609,10 @@ void LeaderboardPanel::layoutList() {
     Node* holder = control("mcList/holder");
     if (!holder) return;
     holder->y = scroll_;
-    for (Node* entry : entries_) {
+    for (leaderboard::Entry* entry : entries_) {
         float top = entry->y + scroll_;
         entry->visible = top < listHeight && top + leaderboard::entryHeight > 0;
+        if (entry->visible) entry->fit();
     }
     Node* bar = control("mcScrollBar");
     bool scrolls = nextRowY_ > listHeight;

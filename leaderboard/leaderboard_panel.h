@@ -8,6 +8,7 @@
 #include <string>
 
 #include "build_config.h"
+#include "leaderboard/entry.h"
 #include "leaderboard/panel_host.h"
 #include "leaderboard/protocol.h"
 #include "platform/handle.h"
@@ -62,6 +63,7 @@ public:
 private:
     void buildSubmit(Node& layer, Scope& scope);
     void buildResults(Node& layer, Scope& scope);
+    void buildSending(Node& layer, float buttonTop, float keysBottom);
     void buildConsent(Node& layer);
     void buildLoading(Node& parent, float cx, float cy);
     void placeScreen(Node& layer) const;
@@ -73,7 +75,9 @@ private:
     void readList(leaderboard::Period period);
     void onResLoad(const std::vector<leaderboard::Row>& rows);
     void listFailed();
-    void showSpinner(bool on);
+    void setSending(bool on);
+    // Turns the spinner at `path` on the current screen every frame (until spin_ is cancelled).
+    void spin(std::string path);
     void layoutList();
     std::string boardTitle() const;
 
@@ -83,9 +87,10 @@ private:
     std::int64_t points_;
     Screens screens_;
     std::int64_t counter_ = 1;
-    std::vector<Node*> entries_;
+    std::vector<leaderboard::Entry*> entries_;
     float nextRowY_ = 0;
     float scroll_ = 0;
+    bool sending_ = false;  // a send is under way: the name and its keys stay as they are
     Handle send_;
     Handle list_;
     Handle spin_;

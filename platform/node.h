@@ -113,6 +113,8 @@ public:
     std::function<void()> onPress;
     std::function<void()> onRelease;
     std::function<void(float dx, float dy)> onDrag;  // while pressed, the finger moved
+    // The mouse wheel turned over it, in notches: positive away from the player.
+    std::function<void(float notches)> onWheel;
     // Optional explicit hit area in local units (used when the node draws nothing).
     Rect hitArea;
 

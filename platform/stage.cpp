@@ -90,6 +90,14 @@ void Stage::move(Point p) {
     }
 }
 
+void Stage::wheel(Point p, float notches) {
+    if (Node* h = handlerUp(target(p), [](const Node& n) { return static_cast<bool>(n.onWheel); })) {
+        redraw_ = true;
+        auto fn = h->onWheel;
+        fn(notches);
+    }
+}
+
 TextField* Stage::focus() const {
     Node* n = focus_.get();
     auto* tf = dynamic_cast<TextField*>(n);

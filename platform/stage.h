@@ -31,6 +31,9 @@ public:
     // A finger moved while down: the pressed node's onDrag gets the movement.
     void move(Point p);
     Node* pressed() const { return pressed_.get(); }
+    // The mouse wheel turned at `p` (notches, positive away from the player): the onWheel
+    // of the node a press there would go to, or of its nearest ancestor that has one.
+    void wheel(Point p, float notches);
 
     // Typing goes to the focused editable text field.
     void typeText(std::string_view utf8);

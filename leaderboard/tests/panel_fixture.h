@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "leaderboard/leaderboard_panel.h"
+#include "leaderboard/tests/counting_metrics.h"
 #include "platform/testing/driver.h"
 
 namespace lx::testing {
@@ -46,9 +47,52 @@ public:
     }
 };
 
+// Names that must each come out on one line of its row, as the row shows them (a row cut
+// with an ellipsis: the start and that it was cut).
+struct HostileName {
+    const char* what;
+    std::string sent;
+    std::string shown;  // the whole text shown, or the start of a cut one
+    bool cut = false;
+};
+
+inline std::vector<HostileName> hostileNames() {
+    std::string marked;
+    for (int i = 0; i < 200; ++i) marked += "e\u0301";
+    return {
+        {"900 letters", std::string(900, 'w'), "WWWWWWWWWW", true},
+        {"line breaks, tabs, controls", "two\nlines\r\n\tand\u0085more", "TWO LINES AND MORE"},
+        {"300 line breaks first", std::string(300, '\n') + "late", "LATE"},
+        {"piled-up marks", "z\u0301\u0302\u0303\u0304\u0305\u0306go", "Z\u0301\u0302GO"},
+        {"a long name of marked letters", marked, "E\u0301E\u0301E\u0301", true},
+        {"characters the font lacks", "caf\u00e9 \u4e2d\u6587\U0001F600 \u0645\u0631\u062d\u0628\u0627",
+         "CAF\u00c9 \u4e2d\u6587\U0001F600 \u0645\u0631\u062d\u0628\u0627"},
+        {"Greek, Cyrillic, Vietnamese", "\u03b1\u03b8\u03ae\u03bd\u03b1 \u0441\u0430\u0448\u0430 vi\u1ec7t",
+         "\u0391\u0398\u0389\u039d\u0391 \u0421\u0410\u0428\u0410 VI\u1ec6T"},
+        {"invisible steering characters", "\u202eevil\u202c\u200b\ufeff", "EVIL"},
+    };
+}
+
+// A list answer of the hostile names, the second with a score holding a line break, and
+// one row more whose score is 900 digits long.
+inline std::string hostileAnswer() {
+    const auto names = hostileNames();
+    UrlVars answer;
+    answer.add("cant", std::to_string(names.size() + 1));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        answer.add("nick" + std::to_string(i), names[i].sent);
+        answer.add("score" + std::to_string(i), i == 1 ? "12\n34" : std::to_string(900 - i));
+    }
+    answer.add("nick" + std::to_string(names.size()), "score");
+    answer.add("score" + std::to_string(names.size()), std::string(900, '9'));
+    return answer.encode();
+}
+
 class PanelTest : public ::testing::Test {
 protected:
-    PanelTest() {
+    // Text measured by the counting metrics, or by `real` ones (which outlive the test).
+    explicit PanelTest(const TextMetrics* real = nullptr)
+        : d{Driver::Options{std::nullopt, real ? real : &metrics, 1}} {
         host.onClose = [this] { close(); };
     }
 
@@ -98,6 +142,7 @@ protected:
     }
 
     FakeHost host;  // outlives the panel, which holds on to it
+    CountingMetrics metrics;
     Driver d;
     LeaderboardPanel* panel = nullptr;
 };

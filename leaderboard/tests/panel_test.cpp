@@ -1,7 +1,10 @@
 // The leaderboard panel driven as a player does, over a shell that writes down what it
 // is asked to do.
 
+#include <cmath>
+
 #include "leaderboard/entry.h"
+#include "leaderboard/row_text.h"
 #include "leaderboard/tests/panel_fixture.h"
 
 namespace lx::testing {
@@ -45,6 +48,38 @@ TEST_F(PanelTest, TheNameStartsAsTheShellsNickAndTakesOnlyLettersAndDigitsFromTh
     EXPECT_EQ(name(), "Zoex9Y");
     d.backspace();
     EXPECT_EQ(name(), "Zoex9");
+}
+
+TEST_F(PanelTest, AThirtyCharacterNameStaysInItsFieldWithTheCaretAfterIt) {
+    // Every letter a whole em wide: wider than the widest letter of the game's font.
+    metrics.advance = 1;
+    host.nick = "";
+    openSubmit(10);
+    Rect box = node(S("nameBox"))->worldBounds();
+    auto inside = [&](const std::string& how) {
+        SCOPED_TRACE(how + ", " + std::to_string(name().size()) + " letters");
+        Rect text = node(S("tf_name"))->worldBounds();
+        Rect caret = node(S("mcCaret"))->worldBounds();
+        EXPECT_GE(text.x, box.x);
+        EXPECT_GE(caret.x, text.x + text.w) << "the caret stands after the text";
+        EXPECT_LE(caret.x + caret.w, box.x + box.w);
+        for (Rect r : {text, caret}) {
+            EXPECT_GE(r.y, box.y);
+            EXPECT_LE(r.y + r.h, box.y + box.h);
+        }
+    };
+    for (int i = 0; i < 30; ++i) {
+        d.tap(S("btn3"));  // W
+        inside("typed on the keys");
+    }
+    d.tap(S("btn3"));
+    EXPECT_EQ(name(), std::string(30, 'W')) << "the field holds 30";
+    for (int i = 0; i < 30; ++i) d.tap(S("btnBack"));
+    d.type(std::string(31, 'M'));
+    EXPECT_EQ(name(), std::string(30, 'M'));
+    inside("typed on the device");
+    d.backspace();
+    inside("one erased");
 }
 
 // ---- sending ----
@@ -116,6 +151,50 @@ TEST_F(PanelTest, WhatASendMeansForTheShellStandsWhenItFails) {
         EXPECT_EQ(d.text(S("tf_info")), "CONNECTION FAILED");
         EXPECT_FALSE(shown(S("btnSubmit"))) << "no second send from this panel";
         EXPECT_EQ(d.pressable(S("btnClose2")), "");
+    }
+}
+
+TEST_F(PanelTest, ASendShowsItIsUnderWayAndItsKeysStayStillUntilItEnds) {
+    for (bool succeeds : {false, true}) {
+        SCOPED_TRACE(succeeds ? "the send gets through" : "the send fails");
+        host.consent = true;
+        openSubmit(120);
+        EXPECT_FALSE(shown(S("mcSending")));
+        const std::size_t sent = d.http().count();
+        d.tap(S("btnSubmit"));
+        ASSERT_EQ(d.http().count(), sent + 1);
+
+        EXPECT_TRUE(shown(S("mcSending")));
+        EXPECT_EQ(d.text(S("mcSending/tf_sending")), "SENDING\u2026");
+        float turned = node(S("mcSending/spinner"))->rotation;
+        d.advance(100);
+        EXPECT_NE(node(S("mcSending/spinner"))->rotation, turned) << "the spinner turns";
+        // The keys, the erase key and the name take no presses, the device keyboard goes.
+        for (const char* still : {"btn5", "btn27", "btnBack", "tf_name"})
+            EXPECT_NE(d.pressable(S(still)), "") << still;
+        EXPECT_EQ(d.stage().focus(), nullptr);
+        panel->writeChar("Q");
+        panel->erase();
+        panel->submitMe();
+        EXPECT_EQ(name(), "ZOE") << "nothing changes the name being sent";
+        EXPECT_EQ(d.http().count(), sent + 1) << "and nothing sends it again";
+        // Closing and sharing stay at hand.
+        EXPECT_EQ(d.pressable(S("btnClose2")), "");
+        EXPECT_EQ(d.pressable(S("btnShare")), "");
+
+        d.http().answer(sent, succeeds ? ScriptedHttp::ok("") : ScriptedHttp::failure());
+        d.step();
+        if (succeeds) {
+            EXPECT_EQ(panel->screen(), "results");
+        } else {
+            EXPECT_FALSE(shown(S("mcSending")));
+            EXPECT_EQ(d.text(S("tf_info")), "CONNECTION FAILED");
+            EXPECT_FALSE(shown(S("btnSubmit")));
+            d.tap(S("btn5"));  // R: the keys are live again
+            EXPECT_EQ(name(), "ZOER");
+            EXPECT_EQ(d.stage().focus(), node(S("tf_name")));
+        }
+        close();
     }
 }
 
@@ -332,7 +411,7 @@ TEST_F(PanelTest, AnswersAfterThePanelClosedChangeNothing) {
     EXPECT_EQ(d.http().count(), 2u) << "no list was asked for by a closed panel";
 }
 
-TEST_F(PanelTest, ALongListScrollsByDraggingWithinItsEnds) {
+TEST_F(PanelTest, ALongListScrollsByDraggingOrByTheWheelWithinItsEnds) {
     openResults();
     const int fit = LeaderboardPanel::visibleRows;
     const int total = fit + 5;
@@ -362,11 +441,24 @@ TEST_F(PanelTest, ALongListScrollsByDraggingWithinItsEnds) {
     d.drag(R("mcList"), 0, 5000);  // and back no further than the first
     EXPECT_FLOAT_EQ(panel->scrollOffset(), 0);
 
+    // The wheel turned towards the player moves the list on, two rows a notch (a touchpad
+    // turns it by parts of a notch), within the same ends.
+    const std::pair<float, float> turns[] = {
+        {-1, -2 * rowH}, {0.5f, -rowH}, {-1000, -(total - fit) * rowH}, {1000, 0}, {-1, -2 * rowH}};
+    for (auto [notches, offset] : turns) {
+        d.wheel(R("mcList"), notches);
+        EXPECT_FLOAT_EQ(panel->scrollOffset(), offset) << notches << " notches";
+    }
+    EXPECT_EQ(drawn(), std::pair(2, fit + 1));
+    d.wheel(R("btn2"), 1);  // over the tabs it leaves the list alone
+    EXPECT_FLOAT_EQ(panel->scrollOffset(), -2 * rowH);
+
     // A list that fits does not move.
     d.tap(R("btn2"));
     d.http().answer(d.http().count() - 1, ScriptedHttp::ok(rows(4)));
     d.step();
     d.drag(R("mcList"), 0, -100);
+    d.wheel(R("mcList"), -3);
     EXPECT_FLOAT_EQ(panel->scrollOffset(), 0);
     EXPECT_FALSE(shown(R("mcScrollBar")));
 }
@@ -391,6 +483,90 @@ TEST_F(PanelTest, ALongNicknameNeverReachesTheScore) {
         EXPECT_LE(score.x + score.w, row->worldBounds().x + row->worldBounds().w);
     }
     EXPECT_EQ(shownNicks().back(), "AL") << "a short name is left as it is";
+}
+
+// ---- rows a careless or hostile service sends ----
+
+TEST_F(PanelTest, HostileRowsDrawOnOneLineOfTheirRow) {
+    openResults();
+    const auto names = hostileNames();
+    d.http().answer(0, ScriptedHttp::ok(hostileAnswer()));
+    d.step();
+    Node* holder = node(R("mcList/holder"));
+    ASSERT_EQ(holder->children().size(), names.size() + 1);
+    for (std::size_t i = 0; i <= names.size(); ++i) {
+        Node& row = *holder->children()[i];
+        auto* nick = dynamic_cast<TextField*>(row.child("tf_nick"));
+        auto* score = dynamic_cast<TextField*>(row.child("tf_score"));
+        if (i < names.size()) {
+            const HostileName& n = names[i];
+            SCOPED_TRACE(n.what);
+            if (n.cut) {
+                EXPECT_EQ(nick->text().rfind(n.shown, 0), 0u) << nick->text();
+                EXPECT_EQ(nick->text().substr(nick->text().size() - 3), "\u2026") << nick->text();
+            } else {
+                EXPECT_EQ(nick->text(), n.shown);
+            }
+        }
+        for (TextField* t : {nick, score}) {
+            SCOPED_TRACE(t->text());
+            EXPECT_EQ(t->lines().size(), 1u) << "one line";
+            EXPECT_GE(t->y, 0);
+            EXPECT_LE(t->y + t->textHeight(), leaderboard::entryHeight) << "within its row";
+        }
+        Rect nickBox = nick->worldBounds(), scoreBox = score->worldBounds(), rowBox = row.worldBounds();
+        EXPECT_LT(nickBox.x + nickBox.w, scoreBox.x);
+        EXPECT_LE(scoreBox.x + scoreBox.w, rowBox.x + rowBox.w);
+        EXPECT_FLOAT_EQ(row.y, static_cast<float>(i) * leaderboard::entryHeight);
+    }
+    EXPECT_EQ(dynamic_cast<TextField*>(holder->children()[1]->child("tf_score"))->text(), "12 34");
+    auto* longScore = dynamic_cast<TextField*>(holder->children().back()->child("tf_score"));
+    EXPECT_EQ(longScore->text().substr(longScore->text().size() - 3), "\u2026");
+}
+
+TEST_F(PanelTest, AThousandLongRowsMeasureOnlyTheRowsInViewAFewTimesEach) {
+    openResults();
+    UrlVars answer;
+    answer.add("cant", "1000");
+    for (int i = 0; i < 1000; ++i) {
+        answer.add("nick" + std::to_string(i), std::string(900, 'w') + std::to_string(i));
+        answer.add("score" + std::to_string(i), std::to_string(100000 - i));
+    }
+    // A row in view measures its rank and score once each, and its name: the size that
+    // fits (a few tries), then halving the lengths of what a row keeps.
+    const std::size_t perRow =
+        2 + 4 + static_cast<std::size_t>(std::ceil(std::log2(leaderboard::maxRowChars + 2))) + 1;
+    const std::size_t inView = LeaderboardPanel::visibleRows + 1;
+    auto fitted = [&] {
+        std::vector<int> out;
+        Node* holder = node(R("mcList/holder"));
+        for (std::size_t i = 0; i < holder->children().size(); ++i)
+            if (dynamic_cast<leaderboard::Entry&>(*holder->children()[i]).fitted())
+                out.push_back(static_cast<int>(i));
+        return out;
+    };
+
+    metrics.reset();
+    d.http().answer(0, ScriptedHttp::ok(answer));
+    d.step();
+    ASSERT_EQ(panel->entryCount(), 1000u);
+    EXPECT_LE(metrics.calls, inView * perRow);
+    EXPECT_LE(metrics.longest, leaderboard::maxRowChars + 1) << "no name is measured whole";
+    std::vector<int> first(LeaderboardPanel::visibleRows);
+    for (int i = 0; i < LeaderboardPanel::visibleRows; ++i) first[i] = i;
+    EXPECT_EQ(fitted(), first) << "only the rows in view are fitted";
+
+    // Down to the end with the wheel: the rows that come into view are fitted, none between.
+    metrics.reset();
+    d.wheel(R("mcList"), -1000);
+    EXPECT_LE(metrics.calls, inView * perRow);
+    EXPECT_EQ(fitted().size(), 2u * LeaderboardPanel::visibleRows);
+    Node& last = *node(R("mcList/holder"))->children().back();
+    EXPECT_EQ(dynamic_cast<TextField*>(last.child("tf_id"))->text(), "1000.");
+    std::string nick = dynamic_cast<TextField*>(last.child("tf_nick"))->text();
+    EXPECT_EQ(nick.substr(nick.size() - 3), "\u2026");
+    EXPECT_LT(last.child("tf_nick")->worldBounds().x + last.child("tf_nick")->worldBounds().w,
+              last.child("tf_score")->worldBounds().x);
 }
 
 }  // namespace

@@ -172,6 +172,15 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
                 stage.move(stagePoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+                float notches = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                stage.wheel(
+                    stagePoint(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)),
+                    notches);
+            }
+            break;
         case SDL_FINGERDOWN:
             if (!finger && !mouseDown) {
                 finger = e.tfinger.fingerId;

@@ -225,6 +225,13 @@ void Driver::drag(std::string_view path, float dx, float dy) {
     app_.endOfStep();
 }
 
+void Driver::wheel(std::string_view path, float notches) {
+    auto p = fingerOn(path, "turn the wheel over");
+    if (!p) return;
+    stage_.wheel(*p, notches);
+    app_.endOfStep();
+}
+
 void Driver::type(std::string_view utf8) {
     if (!stage_.focus()) {
         ADD_FAILURE() << "cannot type \"" << utf8 << "\": no text field has the focus";

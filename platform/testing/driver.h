@@ -69,6 +69,8 @@ public:
     void release(std::string_view path);
     void tap(std::string_view path);
     void drag(std::string_view path, float dx, float dy);
+    // The mouse wheel turned over the control (notches, positive away from the player).
+    void wheel(std::string_view path, float notches);
     // Why the control cannot be pressed ("not found", "not shown: ...", "takes no input",
     // "covered by ...", "outside the stage"); empty when it can.
     std::string pressable(std::string_view path) const;

@@ -167,6 +167,24 @@ TEST_F(StageTest, DragReportsTheMovementToThePressedControl) {
     EXPECT_EQ(moves.size(), 2u);
 }
 
+TEST_F(StageTest, TheWheelTurnsWhatLiesUnderThePointer) {
+    // The panel scrolls; its button inside it only takes presses.
+    std::vector<std::string> turns;
+    panel.onWheel = [&](float notches) { turns.push_back("panel " + std::to_string(notches)); };
+    stage.wheel(onButton, 1.5f);  // over the button: the nearest node with a wheel handler
+    stage.wheel({5, 5}, -1);      // over the background, which has none
+    EXPECT_EQ(turns, (std::vector<std::string>{"panel " + std::to_string(1.5f)}));
+    EXPECT_EQ(log, std::vector<std::string>{}) << "a turn of the wheel presses nothing";
+
+    btn.visible = false;  // nothing of the panel under the pointer any more
+    stage.wheel(onButton, 1);
+    EXPECT_EQ(turns.size(), 1u);
+    btn.visible = true;
+    shapeOver(stage.root(), "cover");  // covered by something that takes presses
+    stage.wheel(onButton, 1);
+    EXPECT_EQ(turns.size(), 1u);
+}
+
 TEST_F(StageTest, AControlThatDestroysItselfOnPressIsSafe) {
     btn.onPress = [this] { panel.clearChildren(); };
     stage.press(onButton);

@@ -66,6 +66,35 @@ TEST_F(PlatformTest, BackKeyLeavesUnlessSuppressed) {
     EXPECT_LT(s.app.millisSinceStart(), 2000);
 }
 
+TEST_F(PlatformTest, TheMouseWheelTurnsWhatLiesUnderThePointer) {
+    Services& s = platform->services();
+    // The lower half of the stage listens to the wheel.
+    auto& lower = s.stage.root().add<Shape>("lower");
+    lower.rect(0, Stage::height / 2, Stage::width, Stage::height / 2, Colour{});
+    std::vector<float> turns;
+    lower.onWheel = [&](float notches) { turns.push_back(notches); };
+
+    auto wheel = [](int windowY, float notches, Uint32 direction, Uint32 which) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.preciseY = notches;
+        e.wheel.y = static_cast<Sint32>(notches);
+        e.wheel.direction = direction;
+        e.wheel.mouseX = 200;
+        e.wheel.mouseY = windowY;
+        SDL_PushEvent(&e);
+    };
+    wheel(700, 1.5f, SDL_MOUSEWHEEL_NORMAL, 0);
+    wheel(700, 2, SDL_MOUSEWHEEL_FLIPPED, 0);                 // "natural" scrolling: the other way
+    wheel(100, 1, SDL_MOUSEWHEEL_NORMAL, 0);                  // over the upper half
+    wheel(700, 1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID);  // a touch screen's own
+    Handle stop = s.scheduler.after(50, [&] { s.app.exit(); });
+    EXPECT_EQ(platform->run(), 0);
+    EXPECT_EQ(turns, (std::vector<float>{1.5f, -2}));
+    s.stage.root().clearChildren();
+}
+
 TEST_F(PlatformTest, SoundStartsOnceTheFirstFrameIsShown) {
     Services& s = platform->services();
     EXPECT_FALSE(s.sound.play("clickSound").active());  // nothing shown yet: silent

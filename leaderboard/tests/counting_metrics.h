@@ -1,0 +1,35 @@
+#pragma once
+// Text metrics for the leaderboard's tests: every character as wide as `advance` times
+// the size (the headless driver's rule), and a count of what was measured, so that a test
+// can tell how often, and how much text, fitting a row costs.
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/text_metrics.h"
+
+namespace lx::testing {
+
+class CountingMetrics : public TextMetrics {
+public:
+    float advance = 0.6f;  // a character's width as a fraction of the size
+
+    float width(Font, float size, std::string_view utf8) const override {
+        if (utf8.empty()) return 0;
+        std::size_t chars = decodeUtf8(utf8).size();
+        ++calls;
+        measuredChars += chars;
+        longest = std::max(longest, chars);
+        return static_cast<float>(chars) * size * advance;
+    }
+    float lineHeight(Font, float size) const override { return size * 1.2f; }
+
+    void reset() const { calls = measuredChars = longest = 0; }
+
+    // What was measured since the last reset: texts, their characters, the longest one.
+    mutable std::size_t calls = 0;
+    mutable std::size_t measuredChars = 0;
+    mutable std::size_t longest = 0;
+};
+
+}  // namespace lx::testing
