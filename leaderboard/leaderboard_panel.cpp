@@ -7,6 +7,7 @@
 #include "leaderboard/entry.h"
 #include "platform/ui/widgets.h"
 #include "topic_frame/catalogue.h"
+#include "topic_frame/round_kit/keyboard.h"
 
 namespace lx {
 namespace {
@@ -21,10 +22,6 @@ constexpr float cardRadius = 22;
 constexpr Colour dim = Colour::rgb(0x0E1830, 150);
 constexpr Colour well = Colour::rgb(0x1B2A4A);  // sunk areas: the name box, the tab bar
 
-// The on-screen keys and their characters: key 1 is an empty key.
-constexpr const char* keyChars[28] = {nullptr, "",  "Q", "W", "E", "R", "T", "Y", "U", "I",
-                                      "O",     "P", "A", "S", "D", "F", "G", "H", "J", "K",
-                                      "L",     "M", "N", "B", "V", "C", "X", "Z"};
 constexpr const char* nameChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // The results screen's list window, in screen units.
@@ -62,16 +59,6 @@ void addHeading(Node& layer, const TextMetrics& m, const std::string& title, con
 }
 
 // A backspace key's mark: a left-pointing tag with a cross in it.
-void drawErase(Shape& s, float cx, float cy, float size, Colour c, Colour cut) {
-    float u = size / 10;
-    s.polygon({{cx - 5 * u, cy},
-               {cx - 2 * u, cy - 3.2f * u},
-               {cx + 5 * u, cy - 3.2f * u},
-               {cx + 5 * u, cy + 3.2f * u},
-               {cx - 2 * u, cy + 3.2f * u}},
-              c);
-    ui::drawCross(s, cx + 1.4f * u, cy, size * 0.45f, cut);
-}
 
 // A ring of dots that fade one after another: turned, it says that something is under way.
 void drawSpinner(Shape& s, float radius) {
@@ -182,35 +169,14 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
 
     ui::addText(layer, m, "tf_info", "", W / 2, 274, ui::sizeCaption, ui::wrong, Align::Centre, Font::Black);
 
-    // The keys: three rows in the usual order of a keyboard; the bottom row holds the
-    // empty key and the erase key at its ends.
-    const float side = 12, gap = 5, keyH = 52;
-    const float keyW = (W - 2 * side - 9 * gap) / 10;
-    ui::ButtonStyle keyStyle = secondaryStyle();
-    keyStyle.size = 20;
-    keyStyle.font = Font::Black;
-    keyStyle.radius = 9;
-    auto addKey = [&](int n, float x, float y, float w) {
-        Node& key = ui::addButton(layer, m, "btn" + std::to_string(n), n == 1 ? " " : keyChars[n], x, y, w,
-                                  keyH, keyStyle);
-        if (TextField* label = ui::buttonLabel(key)) {
-            label->setName("key");
-            label->setText(keyChars[n]);
-        }
-        std::string c = keyChars[n];
-        key.onPress = [this, c] { writeChar(c); };
-    };
-    const float row1 = 300, row2 = row1 + keyH + 7, row3 = row2 + keyH + 7;
-    for (int i = 0; i < 10; ++i) addKey(2 + i, side + i * (keyW + gap), row1, keyW);
-    for (int i = 0; i < 9; ++i) addKey(12 + i, side + (keyW + gap) / 2 + i * (keyW + gap), row2, keyW);
-    const float wide = (W - 2 * side - 7 * keyW - 8 * gap) / 2;
-    addKey(1, side, row3, wide);
-    control("btn1")->alpha = 0.45f;  // an empty key: there, but plainly not a letter
-    for (int i = 0; i < 7; ++i) addKey(27 - i, side + wide + gap + i * (keyW + gap), row3, keyW);
-    Node& back = ui::addButton(layer, m, "btnBack", "", W - side - wide, row3, wide, keyH, keyStyle);
-    auto& mark = back.add<Shape>("icon");
-    drawErase(mark, wide / 2, keyH / 2, 28, ui::text, ui::cardLight);
-    back.onPress = [this] { erase(); };
+    // The keys, with the erase key closing the bottom row.
+    KeyboardLayout keys;
+    keys.top = 300;
+    keys.width = W;
+    Keyboard kb = addKeyboard(
+        layer, m, nameKeyChars, keys, [this](const std::string& c) { writeChar(c); }, [this] { erase(); });
+    const float row3 = kb.bottom - keys.keyHeight;
+    const float keyH = keys.keyHeight;
 
     // Send, share and close.
     const float buttonsTop = row3 + keyH + 22;

@@ -1,12 +1,14 @@
 // The rules that several rounds share: the countdown, lives and points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
+#include "platform/points.h"
 #include "platform/testing/driver.h"
 #include "topic_frame/round_kit/countdown.h"
+#include "topic_frame/round_kit/keyboard.h"
 #include "topic_frame/round_kit/lives.h"
-#include "platform/points.h"
 
 namespace lx {
 namespace {
@@ -24,7 +26,8 @@ TEST(Points, ARoundsPointsNeverFallBelowZeroNorPassTheCeiling) {
         {most, 1, maxPoints},
         {5, std::numeric_limits<std::int64_t>::min(), 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(changePoints(c.points, c.change), c.expected) << c.points << " " << c.change;
+    for (const Case& c : cases)
+        EXPECT_EQ(changePoints(c.points, c.change), c.expected) << c.points << " " << c.change;
 }
 
 TEST(CountdownTest, TicksOnceASecondHoldsWhileAskedAndStopsForGood) {
@@ -66,6 +69,42 @@ TEST(LivesTest, AWrongAnswerTakesOneAndTheCounterAndIconsShowWhatIsLeft) {
     EXPECT_TRUE(lives.lose()) << "the last life";
     EXPECT_TRUE(lives.lose()) << "and none below it";
     EXPECT_EQ(lives.left(), 0);
+}
+
+}  // namespace
+}  // namespace lx
+
+namespace lx {
+namespace {
+
+TEST(KeyboardTest, BothNumberingsLayTheSameRowsAndAPhysicalKeyTypesItsLetter) {
+    for (const KeyChars* chars : {&nameKeyChars, &roundKeyChars}) {
+        testing::Driver d;
+        std::string typed;
+        int erased = 0;
+        KeyboardLayout layout;
+        layout.top = 300;
+        Keyboard kb = addKeyboard(
+            d.root(), d.metrics(), *chars, layout, [&](const std::string& c) { typed += c; },
+            [&] { ++erased; });
+        // The bottom row reads Z X C V B N M from left to right, whatever the numbering.
+        std::string bottom;
+        std::vector<Node*> row;
+        for (int k = 2; k <= 27; ++k)
+            if (kb.keys[static_cast<std::size_t>(k)]->y > 400)
+                row.push_back(kb.keys[static_cast<std::size_t>(k)]);
+        std::sort(row.begin(), row.end(), [](Node* a, Node* b) { return a->x < b->x; });
+        for (Node* key : row) bottom += dynamic_cast<TextField*>(key->find("key"))->text();
+        EXPECT_EQ(bottom, "ZXCVBNM");
+        d.tap("btn2");
+        d.tap("btn1");  // the empty key types nothing
+        EXPECT_TRUE(kb.type("zq7?"));
+        d.tap("btnBack");
+        EXPECT_EQ(typed, "QZQ");
+        EXPECT_EQ(erased, 1);
+    }
+    EXPECT_EQ(nameKeyChars[21], "M");
+    EXPECT_EQ(roundKeyChars[21], "Z");
 }
 
 }  // namespace
