@@ -202,7 +202,7 @@ const TextCache::Entry* TextCache::get(const std::string& utf8, Font font, float
     SDL_Surface* surface = nullptr;
     Entry entry;
     float size = pixelSize;
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int attempt = 1;; ++attempt) {
         TTF_Font* f = fonts_.font(font, size);
         if (!f) break;
         surface = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, colour.a});
@@ -210,12 +210,13 @@ const TextCache::Entry* TextCache::get(const std::string& utf8, Font font, float
         entry.originX = originOf(f, utf8);
         entry.ink = inkOf(surface);
         float inkRight = entry.ink.x + entry.ink.w - static_cast<float>(entry.originX);
-        if (fitWidth <= 0 || inkRight <= fitWidth + edgeSlack) break;
+        if (fitWidth <= 0 || inkRight <= fitWidth + edgeSlack || attempt == 4) break;
         float smaller = std::floor(size * fitWidth / inkRight * FontSet::sizeSteps) / FontSet::sizeSteps;
-        size = std::min(smaller, size - 1.f / FontSet::sizeSteps);
+        smaller = std::min(smaller, size - 1.f / FontSet::sizeSteps);
+        if (smaller < 1) break;
         SDL_FreeSurface(surface);
         surface = nullptr;
-        if (size < 1) break;
+        size = smaller;
     }
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);

@@ -103,6 +103,20 @@ TEST(TextCache, ARunIsNoWiderThanItsMeasureAtAnyPixelSize) {
     }
 }
 
+TEST(TextCache, ARunMeasuredFarTooNarrowIsStillDrawnOnlySmaller) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    SurfaceRenderer target(64, 64);
+    TextCache cache(target.renderer, *fonts);
+    FixedTextMetrics narrow(0.2f);  // a third of the real width
+    const TextCache::Entry* plain = cache.get("MAIN MENU", Font::Bold, 20, Colour::rgb(0xFFFFFF));
+    const TextCache::Entry* fitted = cache.get("MAIN MENU", Font::Bold, 20, Colour::rgb(0xFFCC66), &narrow);
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(fitted);
+    EXPECT_LT(fitted->ink.w, plain->ink.w);
+    EXPECT_GT(fitted->ink.w, 0);
+}
+
 TEST(TtfTextMetrics, InkLeavesOutSpacesAndBearings) {
     auto fonts = buildFonts();
     ASSERT_TRUE(fonts);
