@@ -203,8 +203,9 @@ struct TextSpan {
 // A line of laid-out text: its spans and where they start.
 struct TextLine {
     std::vector<TextSpan> spans;
-    std::vector<float> spanX;  // x of each span, relative to the line's left edge
-    float width = 0;
+    std::vector<float> spanX;         // x of each span, relative to the line's left edge
+    float width = 0;                  // without its trailing spaces
+    float inkLeft = 0, inkRight = 0;  // where its ink lies, from the line's left edge
 };
 
 // A text field. With no box width it sizes itself to its text: its left edge, centre or
@@ -228,6 +229,9 @@ public:
     float boxWidth = 0;
     bool wrap = false;
     float lineSpacing = 1.15f;  // line advance as a multiple of the font's line height
+    // The card or pill the text sits on, in the parent's units, where the screen declares
+    // one (empty: none): the text's ink stays inside it at every window size.
+    Rect backdrop;
 
     void setStyle(Font f, float sz, Colour c, Align a = Align::Left);
 

@@ -79,6 +79,13 @@ std::string upperCase(std::string_view utf8) {
     return encodeUtf8(cps);
 }
 
+InkExtent TextMetrics::ink(Font font, float size, std::string_view utf8) const {
+    std::size_t first = utf8.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    std::size_t last = utf8.find_last_not_of(' ');
+    return {width(font, size, utf8.substr(0, first)), width(font, size, utf8.substr(0, last + 1))};
+}
+
 float FixedTextMetrics::width(Font, float size, std::string_view utf8) const {
     return static_cast<float>(decodeUtf8(utf8).size()) * size * advance_;
 }
@@ -190,6 +197,9 @@ void TextField::layout() const {
 
     for (auto& l : lines_) {
         l.width = trimmedWidth(l);
+        InkExtent ink = metrics_.ink(font, size, lineText(l));
+        l.inkLeft = ink.left;
+        l.inkRight = ink.right;
         l.spanX.clear();
         std::string prefix;
         for (auto& s : l.spans) {
@@ -218,18 +228,22 @@ float TextField::textHeight() const {
 
 float TextField::lineX(std::size_t i) const {
     const auto& ls = lines();
-    float lw = i < ls.size() ? ls[i].width : 0;
+    if (i >= ls.size()) return 0;
+    const TextLine& l = ls[i];
+    // A centred line is centred on its ink, so neither a space at either end nor the side
+    // bearings of its end glyphs push it off the middle.
+    float inkMiddle = (l.inkLeft + l.inkRight) / 2;
     if (boxWidth > 0) {
         switch (align) {
             case Align::Left: return 0;
-            case Align::Centre: return (boxWidth - lw) / 2;
-            case Align::Right: return boxWidth - lw;
+            case Align::Centre: return boxWidth / 2 - inkMiddle;
+            case Align::Right: return boxWidth - l.width;
         }
     }
     switch (align) {
         case Align::Left: return 0;
-        case Align::Centre: return -lw / 2;
-        case Align::Right: return -lw;
+        case Align::Centre: return -inkMiddle;
+        case Align::Right: return -l.width;
     }
     return 0;
 }

@@ -5,6 +5,12 @@
 
 namespace lx {
 
+// Where the ink of a text lies along its line, from the pen's start, in stage units.
+struct InkExtent {
+    float left = 0, right = 0;
+    float width() const { return right - left; }
+};
+
 // Width and height of a text in a font and size, in stage units.
 class TextMetrics {
 public:
@@ -12,6 +18,10 @@ public:
     virtual float width(Font font, float size, std::string_view utf8) const = 0;
     // Height of one line (ascent plus descent) of the font at this size.
     virtual float lineHeight(Font font, float size) const = 0;
+    // The ink of a text: leading and trailing spaces and the side bearings of its first and
+    // last glyphs left out, so a centred line is centred on what shows. This default knows
+    // no bearings: the ink runs from the end of the leading spaces to the last visible character.
+    virtual InkExtent ink(Font font, float size, std::string_view utf8) const;
 };
 
 // A simple stand-in: every character the same fraction of the size. For tests and for

@@ -24,14 +24,13 @@ void addEmblem(Node& tile, const TextMetrics& m, std::string_view emblem, Colour
     auto& t1 =
         ui::addText(tile, m, "emblem", first, left + pad, 0, size, ui::onPrimary, Align::Left, Font::Black);
     t1.y = top + h / 2 - t1.lineHeight() / 2;
+    t1.backdrop = {left, top, w, h};
     if (second.empty()) return;
     float ax = left + pad + w1, ay = top + h / 2;
     bg.polyline({{ax + 3, ay}, {ax + arrowW - 5, ay}}, 2.2f, ui::onPrimary);
-    bg.polygon({{ax + arrowW - 8, ay - 4.5f}, {ax + arrowW - 2, ay}, {ax + arrowW - 8, ay + 4.5f}},
-               ui::onPrimary);
-    auto& t2 = ui::addText(tile, m, "emblem2", second, ax + arrowW, t1.y, size, ui::onPrimary, Align::Left,
-                           Font::Black);
-    (void)t2;
+    bg.polygon({{ax + arrowW - 8, ay - 4.5f}, {ax + arrowW - 2, ay}, {ax + arrowW - 8, ay + 4.5f}}, ui::onPrimary);
+    auto& t2 = ui::addText(tile, m, "emblem2", second, ax + arrowW, t1.y, size, ui::onPrimary, Align::Left, Font::Black);
+    t2.backdrop = t1.backdrop;
 }
 
 constexpr float tileW = 173, tileH = 82, tileGapX = 12, tileGapY = 10, tilesTop = 112;
@@ -103,7 +102,9 @@ void Shell::buildMenu(Node& layer, Scope&) {
         bg.roundRect(0, 4, tileW, tileH, ui::corner, ui::shadow);
         bg.roundRect(0, 0, tileW, tileH, ui::corner, ui::card);
         bg.roundRect(7, 16, 5, tileH - 32, 2.5f, t.colour);
-        ui::addText(tile, m, "title", std::string(t.title), 18, 14, 17, ui::text, Align::Left, Font::Black);
+        auto& title =
+            ui::addText(tile, m, "title", std::string(t.title), 18, 14, 17, ui::text, Align::Left, Font::Black);
+        title.backdrop = {0, 0, tileW, tileH};
         addEmblem(tile, m, t.tagline, t.colour);
     }
 

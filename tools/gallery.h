@@ -3,6 +3,7 @@
 // game's own drawing code into PNG files for review.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,10 +34,17 @@ private:
     std::vector<std::pair<std::string, Scene>> scenes_;
 };
 
-// Each file of scenes offers one of these; gallery_main.cpp lists them.
+// Each file of scenes offers one of these; addAllScenes lists them.
 void addDemoScenes(Gallery& g);
 void addShellScenes(Gallery& g);
 void addTopicScenes(Gallery& g);
 void addSentenceScenes(Gallery& g);
+
+// Every scene of the gallery, in the order of its pictures.
+void addAllScenes(Gallery& g);
+
+// Builds a scene on a fresh headless driver whose text fields measure with `metrics`; the
+// driver holds the scene's tree (driver.root()) and what is pressed in it.
+std::unique_ptr<testing::Driver> buildScene(const Scene& scene, const TextMetrics& metrics);
 
 }  // namespace lx::gallery

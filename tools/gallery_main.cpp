@@ -1,5 +1,6 @@
-// gallery <out-folder> [--scale S] [scene ...]: renders the named scenes (all by default)
-// to <out-folder>/<scene>.png.
+// gallery <out-folder> [--scale S | --window WxH] [scene ...]: renders the named scenes (all
+// by default) to <out-folder>/<scene>.png, at S pixels per stage unit (2 by default) or at
+// the scale the game takes in a window of W x H pixels.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,22 +12,23 @@
 
 #include "platform/sdl/draw.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/letterbox.h"
 #include "tools/gallery.h"
-#include "tools/leaderboard_scenes.h"
 
 namespace {
 
-void addAllScenes(lx::gallery::Gallery& g) {
-    lx::gallery::addDemoScenes(g);
-    lx::gallery::addShellScenes(g);
-    lx::gallery::addTopicScenes(g);
-    lx::gallery::addSentenceScenes(g);
-    lx::gallery::addLeaderboardScenes(g);
+int usage() {
+    std::fprintf(stderr, "usage: gallery <out-folder> [--scale S | --window WxH] [scene ...]\n");
+    return 2;
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: gallery <out-folder> [--scale S] [scene ...]\n");
-    return 2;
+// "450x770": the scale of the stage in a window of that many pixels; 0 if it is not that.
+float windowScale(const std::string& size) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X')) return 0;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return 0;
+    return lx::sdl::Letterbox::fit(static_cast<float>(w), static_cast<float>(h)).scale;
 }
 
 }  // namespace
@@ -40,7 +42,10 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--scale" && i + 1 < argc) {
             scale = std::strtof(argv[++i], nullptr);
-            if (scale <= 0 || scale > 8) return usage();
+            if (!(scale > 0 && scale <= 8)) return usage();
+        } else if (arg == "--window" && i + 1 < argc) {
+            scale = windowScale(argv[++i]);
+            if (!(scale > 0 && scale <= 8)) return usage();
         } else if (!arg.empty() && arg[0] == '-') {
             return usage();
         } else {
@@ -64,17 +69,13 @@ int main(int argc, char** argv) {
     lx::sdl::TtfTextMetrics metrics(*fonts);
 
     lx::gallery::Gallery gallery;
-    addAllScenes(gallery);
+    lx::gallery::addAllScenes(gallery);
     int failures = 0, drawn = 0;
     for (const auto& [name, build] : gallery.scenes()) {
         if (!wanted.empty() && !wanted.count(name)) continue;
-        lx::testing::Driver::Options options;
-        options.metrics = &metrics;
-        lx::testing::Driver driver(options);
-        lx::gallery::GalleryContext context{driver, driver.services(), driver.root(), metrics};
-        build(context);
+        auto driver = lx::gallery::buildScene(build, metrics);
         auto file = out / (name + ".png");
-        if (lx::sdl::renderToPng(driver.root(), *fonts, scale, file, &error, driver.stage().pressed())) {
+        if (lx::sdl::renderToPng(driver->root(), *fonts, scale, file, &error, driver->stage().pressed())) {
             std::printf("%s\n", file.string().c_str());
             ++drawn;
         } else {

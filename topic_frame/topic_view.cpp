@@ -121,16 +121,20 @@ Topic::HowtoControls Topic::buildHowto(Node& layer) {
 
     // One page per mode.
     auto& help = layer.add<Node>("help");
-    ui::addCard(help, "card", ui::margin, 80, W - 2 * ui::margin, 250);
+    const Rect helpCard{ui::margin, 80, W - 2 * ui::margin, 250};
+    ui::addCard(help, "card", helpCard.x, helpCard.y, helpCard.w, helpCard.h);
     for (int mode = 1; mode <= settings_.modeCount(); ++mode) {
         const ModeInfo& info = *settings_.mode(mode);
         auto& page = help.add<Node>("page" + std::to_string(mode));
         page.lookTag = mode;
-        ui::addText(page, m, "tf_mode", info.title, W / 2, 98, 22, ui::primary, Align::Centre, Font::Black);
+        auto& name = ui::addText(page, m, "tf_mode", info.title, W / 2, 98, 22, ui::primary, Align::Centre,
+                                 Font::Black);
+        name.backdrop = helpCard;
         auto& body = ui::addText(page, m, "tf_help", info.help, ui::margin + 20, 138, 17, ui::text);
         body.boxWidth = W - 2 * ui::margin - 40;
         body.wrap = true;
         body.align = Align::Centre;
+        body.backdrop = helpCard;
     }
 
     auto& best = ui::addText(layer, m, "tf_b", "", ui::margin + 6, 348, ui::sizeBody, ui::primary,
@@ -145,24 +149,28 @@ Topic::HowtoControls Topic::buildHowto(Node& layer) {
     toggle.x = ui::margin;
     toggle.y = 416;
     toggle.childrenTakeInput = false;
+    const float tipW = W - 2 * ui::margin, tipH = 72;
     auto& tbg = toggle.add<Shape>("bg");
-    tbg.roundRect(0, 3, W - 2 * ui::margin, 72, ui::corner, ui::shadow);
-    tbg.roundRect(0, 0, W - 2 * ui::margin, 72, ui::corner, ui::cardLight);
+    tbg.roundRect(0, 3, tipW, tipH, ui::corner, ui::shadow);
+    tbg.roundRect(0, 0, tipW, tipH, ui::corner, ui::cardLight);
     const std::vector<std::string> tips = tipsFor(gameMode);
     const int tipCount = static_cast<int>(tips.size());
     for (int look = 1; look <= tipCount; ++look) {
         auto& info = toggle.add<Node>("info" + std::to_string(look));
         info.lookTag = look;
         info.x = 36;
-        info.y = 36;
+        info.y = tipH / 2;
+        const Rect tipCard{-info.x, -info.y, tipW, tipH};  // in the units of info
         auto& bulb = info.add<Shape>("bulb");
         ui::drawStar(bulb, 0, 0, 26, ui::primary);
-        auto& t =
-            ui::addText(info, m, "tf_tip", tips[static_cast<std::size_t>(look - 1)], 24, -20, 14, ui::text);
-        t.boxWidth = W - 2 * ui::margin - 80;
+        auto& t = ui::addText(info, m, "tf_tip", tips[static_cast<std::size_t>(look - 1)], 24, -20, 14, ui::text);
+        t.boxWidth = tipW - 80;
         t.wrap = true;
-        ui::addText(info, m, "tf_page", std::to_string(look) + "/" + std::to_string(tipCount),
-                    W - 2 * ui::margin - 52, -30, 12, ui::textSecondary);
+        t.backdrop = tipCard;
+        // The page number in the card's top right corner, its right edge inside the card.
+        auto& page = ui::addText(info, m, "tf_page", std::to_string(look) + "/" + std::to_string(tipCount),
+                                 tipCard.x + tipW - 10, tipCard.y + 5, 12, ui::textSecondary, Align::Right);
+        page.backdrop = tipCard;
     }
 
     // The first-visit hint, pointing at the start button.

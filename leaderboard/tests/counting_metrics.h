@@ -23,6 +23,15 @@ public:
         return static_cast<float>(chars) * size * advance;
     }
     float lineHeight(Font, float size) const override { return size * 1.2f; }
+    // Where a laid-out line's ink lies, for centring it: not a measurement of fitting, so
+    // not counted.
+    InkExtent ink(Font, float size, std::string_view utf8) const override {
+        std::size_t first = utf8.find_first_not_of(' ');
+        if (first == std::string_view::npos) return {};
+        std::size_t last = utf8.find_last_not_of(' ');
+        auto chars = [&](std::string_view t) { return static_cast<float>(decodeUtf8(t).size()) * size * advance; };
+        return {chars(utf8.substr(0, first)), chars(utf8.substr(0, last + 1))};
+    }
 
     void reset() const { calls = measuredChars = longest = 0; }
 

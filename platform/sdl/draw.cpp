@@ -8,24 +8,28 @@
 #include <numbers>
 
 #include "platform/stage.h"
+#include "platform/text_metrics.h"
 
 namespace lx::sdl {
 namespace {
 
 constexpr float pressedScale = 0.95f;
 constexpr int maxTextPixelSize = 1000;
+// How far the ink of a run may reach past its measured width, in pixels: the rounding of
+// the glyphs' edges to the pixel grid.
+constexpr float edgeSlack = 0.5f;
 
 SDL_Color toSdl(Colour c, float alpha) {
     return SDL_Color{c.r, c.g, c.b, static_cast<Uint8>(std::lround(std::clamp(c.a * alpha, 0.f, 255.f)))};
 }
 
-std::string cacheKey(const std::string& text, Font font, int pixelSize, Colour c) {
+std::string cacheKey(const std::string& text, Font font, float pixelSize, Colour c) {
     std::string key;
-    key.reserve(text.size() + 12);
+    key.reserve(text.size() + 20);
     key += text;
     key += '\0';
     key += font == Font::Black ? 'K' : 'B';
-    key += std::to_string(pixelSize);
+    key += std::to_string(std::lround(pixelSize * FontSet::sizeSteps));
     key += '#';
     for (std::uint8_t v : {c.r, c.g, c.b, c.a}) key += static_cast<char>(v);
     return key;
@@ -63,6 +67,47 @@ bool samePlacement(const ShapePictures::Placement& p, const ShapePictures::Place
            p.alpha == q.alpha && p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
 }
 
+// Where the ink of a rendered text lies, to a fraction of a pixel: the columns and rows
+// that show anything, less the part of the outermost ones that the edge leaves clear (read
+// from their strongest coverage). Empty for a text of spaces. The surface is 32-bit.
+SDL_FRect inkOf(SDL_Surface* s) {
+    if (SDL_LockSurface(s) != 0) return {0, 0, static_cast<float>(s->w), static_cast<float>(s->h)};
+    std::vector<Uint8> columns(static_cast<std::size_t>(s->w)), rows(static_cast<std::size_t>(s->h));
+    const SDL_PixelFormat& f = *s->format;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            auto a = static_cast<Uint8>((row[x] & f.Amask) >> f.Ashift);
+            columns[static_cast<std::size_t>(x)] = std::max(columns[static_cast<std::size_t>(x)], a);
+            rows[static_cast<std::size_t>(y)] = std::max(rows[static_cast<std::size_t>(y)], a);
+        }
+    }
+    SDL_UnlockSurface(s);
+    // The first and past-the-last edge along one axis.
+    auto edges = [](const std::vector<Uint8>& cover) -> std::pair<float, float> {
+        std::size_t first = 0, last = cover.size();
+        while (first < cover.size() && cover[first] == 0) ++first;
+        while (last > first && cover[last - 1] == 0) --last;
+        if (first == last) return {0, 0};
+        return {static_cast<float>(first) + 1 - cover[first] / 255.f,
+                static_cast<float>(last) - 1 + cover[last - 1] / 255.f};
+    };
+    auto [x0, x1] = edges(columns);
+    auto [y0, y1] = edges(rows);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The column of a rendered text where its pen starts: a first glyph that reaches left of
+// the pen widens the picture on the left by as much.
+int originOf(TTF_Font* f, const std::string& utf8) {
+    std::u32string cps = decodeUtf8(utf8);
+    int minX = 0, unused = 0;
+    if (cps.empty() || TTF_GlyphMetrics32(f, cps.front(), &minX, &unused, &unused, &unused, &unused) != 0)
+        return 0;
+    return std::max(0, -minX);
+}
+
 // Pixels drawn with "blend" onto clear pixels hold their colour times their coverage; a
 // texture is drawn as colour and coverage apart. Divides the coverage out again, and tells
 // whether every pixel is fully covered.
@@ -84,6 +129,20 @@ bool unpremultiply(SDL_Surface* s) {
         }
     }
     return opaque;
+}
+
+// The pixels a turned run's ink covers: its corners, from the run's own units, through the
+// transform; an axis-aligned box around them.
+SDL_FRect turnedInk(const Affine& world, float x0, float top, float unitsPerPixel, const SDL_FRect& ink) {
+    float l = x0 + ink.x * unitsPerPixel, r = l + ink.w * unitsPerPixel;
+    float t = top + ink.y * unitsPerPixel, b = t + ink.h * unitsPerPixel;
+    float x0p = 1e9f, x1p = -1e9f, y0p = 1e9f, y1p = -1e9f;
+    for (Point c : {Point{l, t}, Point{r, t}, Point{l, b}, Point{r, b}}) {
+        Point q = world.apply(c);
+        x0p = std::min(x0p, q.x), x1p = std::max(x1p, q.x), y0p = std::min(y0p, q.y),
+        y1p = std::max(y1p, q.y);
+    }
+    return {x0p, y0p, x1p - x0p, y1p - y0p};
 }
 
 }  // namespace
@@ -128,20 +187,42 @@ void TextCache::evictBeyond(std::size_t entries, std::size_t pixels) {
     }
 }
 
-const TextCache::Entry* TextCache::get(const std::string& utf8, Font font, int pixelSize, Colour colour) {
-    if (utf8.empty() || pixelSize < 1 || pixelSize > maxTextPixelSize) return nullptr;
+const TextCache::Entry* TextCache::get(const std::string& utf8, Font font, float pixelSize, Colour colour,
+                                       const TextMetrics* measure) {
+    if (utf8.empty() || !(pixelSize >= 1 && pixelSize <= maxTextPixelSize)) return nullptr;
     std::string key = cacheKey(utf8, font, pixelSize, colour);
     if (auto it = index_.find(key); it != index_.end()) {
         items_.splice(items_.begin(), items_, it->second);
         return &it->second->entry;
     }
-    TTF_Font* f = fonts_.font(font, pixelSize);
-    if (!f) return nullptr;
-    SDL_Surface* surface =
-        TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, colour.a});
+    // Widths grow in proportion to the size: the ink of a run ends where the measure says,
+    // give or take the rounding of its edges. One that reaches further is drawn again at
+    // the size that fits.
+    float fitWidth = measure ? measure->width(font, pixelSize, utf8) : 0;
+    SDL_Surface* surface = nullptr;
+    Entry entry;
+    float size = pixelSize;
+    for (int attempt = 1;; ++attempt) {
+        TTF_Font* f = fonts_.font(font, size);
+        if (!f) break;
+        surface = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, colour.a});
+        if (!surface) break;
+        entry.originX = originOf(f, utf8);
+        entry.ink = inkOf(surface);
+        float inkRight = entry.ink.x + entry.ink.w - static_cast<float>(entry.originX);
+        if (fitWidth <= 0 || inkRight <= fitWidth + edgeSlack || attempt == 4) break;
+        float smaller = std::floor(size * fitWidth / inkRight * FontSet::sizeSteps) / FontSet::sizeSteps;
+        smaller = std::min(smaller, size - 1.f / FontSet::sizeSteps);
+        if (smaller < 1) break;
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+        size = smaller;
+    }
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    Entry entry{texture, surface->w, surface->h};
+    entry.texture = texture;
+    entry.w = surface->w;
+    entry.h = surface->h;
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -406,9 +487,11 @@ void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) 
     const auto& lines = t.lines();
     if (lines.empty()) return;
     float scale = unitScale(world);
-    int pixelSize = static_cast<int>(std::lround(t.size * scale));
+    // Rasterised at the real pixel size, fractions of a pixel included, so it is sharp and
+    // as wide as the layout measured it.
+    float pixelSize = std::min(t.size * scale, static_cast<float>(maxTextPixelSize));
     if (pixelSize < 1) return;
-    pixelSize = std::min(pixelSize, maxTextPixelSize);
+    float unitsPerPixel = t.size / pixelSize;
     bool upright = world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0;
 
     flush();  // shapes drawn so far lie beneath this text
@@ -422,34 +505,42 @@ void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) 
         const TextLine& line = lines[i];
         float left = t.lineX(i);
         float top = t.lineY(i);
-        // Upright runs follow one another at the raster's own widths: the font at a rounded
-        // pixel size is not exactly the layout's width times the scale, and a run placed by
-        // the layout alone could cover the space that starts the next one.
+        // Upright runs follow one another at the raster's own widths, so a run never covers
+        // the space that starts the next one.
         std::optional<float> pen;
         for (std::size_t s = 0; s < line.spans.size(); ++s) {
             const TextSpan& span = line.spans[s];
-            const TextCache::Entry* e = span.text.empty() ? nullptr : text_.get(span.text, t.font, pixelSize, span.colour);
+            const TextCache::Entry* e =
+                span.text.empty() ? nullptr
+                                  : text_.get(span.text, t.font, pixelSize, span.colour, &t.metrics());
             float x0 = left + (s < line.spanX.size() ? line.spanX[s] : 0);
             if (upright && !pen) pen = std::round(world.apply({x0, top}).x);
             if (!e) continue;
-            float penX = pen.value_or(0);
-            if (upright) *pen += static_cast<float>(e->w);
+            // The picture's left edge, where a glyph reaching left of the pen begins.
+            float penX = pen.value_or(0) - static_cast<float>(e->originX);
+            if (upright) *pen += static_cast<float>(e->w - e->originX);
             if (span.colour.a == 0) continue;
             SDL_SetTextureAlphaMod(e->texture, a);
+            SDL_FRect drawn;
             if (upright) {
                 // One texture pixel on one screen pixel: the sharpest text there is.
                 Point p = world.apply({x0, top});
                 SDL_FRect dst{penX, std::round(p.y), static_cast<float>(e->w), static_cast<float>(e->h)};
                 SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+                drawn = {dst.x + e->ink.x, dst.y + e->ink.y, e->ink.w, e->ink.h};
             } else {
                 // Turned text goes through the renderer's own rotation, which filters
                 // (the software renderer included), about the run's centre.
                 float w = e->w * sx, h = e->h * sy;
-                Point centre = world.apply({x0 + e->w / scale / 2, top + e->h / scale / 2});
+                float runLeft = x0 - static_cast<float>(e->originX) * unitsPerPixel;
+                Point centre =
+                    world.apply({runLeft + e->w * unitsPerPixel / 2, top + e->h * unitsPerPixel / 2});
                 SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
                 SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, angle, nullptr,
                                   static_cast<SDL_RendererFlip>(flip));
+                drawn = turnedInk(world, runLeft, top, unitsPerPixel, e->ink);
             }
+            if (drawnText_ && e->ink.w > 0) drawnText_->push_back({&t, drawn});
         }
     }
 }

@@ -24,6 +24,8 @@ public:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;  // pixels
+        int originX = 0;   // the column where the pen starts
+        SDL_FRect ink{};   // where the ink lies, to a fraction of a pixel, within the texture
     };
     TextCache(SDL_Renderer* renderer, FontSet& fonts, std::size_t maxEntries = 512,
               std::size_t maxPixels = std::size_t{16} << 20);
@@ -31,8 +33,12 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    // Null when the text cannot be rendered (empty, no such size).
-    const Entry* get(const std::string& utf8, Font font, int pixelSize, Colour colour);
+    // Null when the text cannot be rendered (empty, no such size). With `measure`, the run
+    // is never wider (give or take half a pixel) than those metrics make it at this size in
+    // pixels: the layout measured it so, and a run drawn wider would leave its box. Where
+    // the font's pixels come out wider, the run is drawn a fraction of a pixel smaller.
+    const Entry* get(const std::string& utf8, Font font, float pixelSize, Colour colour,
+                     const TextMetrics* measure = nullptr);
     std::size_t size() const { return items_.size(); }
     std::size_t pixels() const { return pixels_; }
     void clear();
@@ -119,6 +125,12 @@ private:
     std::vector<int> indices_;
 };
 
+// Where a text field's run of text showed in a drawing, in the target's pixels.
+struct DrawnText {
+    const TextField* field;
+    SDL_FRect ink;
+};
+
 class TreeDrawer {
 public:
     // With the software renderer, shapes are drawn through ShapePictures with a budget of
@@ -132,6 +144,9 @@ public:
     // renderer's pixels. `pressed` (if any) is drawn at 95 % of its size about its centre.
     void draw(const Node& root, const Affine& toPixels, const Node* pressed = nullptr);
     TextCache& textCache() { return text_; }
+    // From the next draw on, appends where each run of text showed to `out` (null: stops).
+    // For the tools and tests that check that text stays in its box.
+    void recordText(std::vector<DrawnText>* out) { drawnText_ = out; }
     ShapePictures& shapePictures() { return pictures_; }
 
 private:
@@ -148,6 +163,7 @@ private:
     // changed since the last frame is moving or changing, and is drawn directly.
     std::unordered_map<const Shape*, std::uint64_t> lastKeys_, keys_;
     int targetW_ = 0, targetH_ = 0;  // the renderer's output, in pixels
+    std::vector<DrawnText>* drawnText_ = nullptr;
     Mesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -1,5 +1,6 @@
 #include "platform/sdl/fonts.h"
 
+#include <cmath>
 #include <fstream>
 
 namespace lx::sdl {
@@ -72,10 +73,11 @@ FontSet::~FontSet() {
     for (auto& o : open_) TTF_CloseFont(o.handle);
 }
 
-TTF_Font* FontSet::font(Font f, int pixelSize) {
-    if (pixelSize < 1 || pixelSize > 1000) return nullptr;
+TTF_Font* FontSet::font(Font f, float pixelSize) {
+    if (!(pixelSize >= 1 && pixelSize <= 1000)) return nullptr;
+    int steps = static_cast<int>(std::lround(pixelSize * sizeSteps));
     for (auto it = open_.begin(); it != open_.end(); ++it) {
-        if (it->font == f && it->size == pixelSize) {
+        if (it->font == f && it->steps == steps) {
             open_.splice(open_.begin(), open_, it);
             return it->handle;
         }
@@ -83,9 +85,15 @@ TTF_Font* FontSet::font(Font f, int pixelSize) {
     const auto& data = data_[indexOf(f)];
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     if (!rw) return nullptr;
-    TTF_Font* handle = TTF_OpenFontRW(rw, 1, pixelSize);
+    // A size in pixels is the point size times the resolution over 72: at 72 / sizeSteps
+    // points, the resolution counts the steps.
+    constexpr int points = 72 / sizeSteps;
+    static_assert(points * sizeSteps == 72);
+    auto dpi = static_cast<unsigned>(steps);
+    TTF_Font* handle = TTF_OpenFontDPIRW(rw, 1, points, dpi, dpi);
     if (!handle) return nullptr;
-    open_.push_front({f, pixelSize, handle});
+    TTF_SetFontHinting(handle, TTF_HINTING_LIGHT_SUBPIXEL);
+    open_.push_front({f, steps, handle});
     if (open_.size() > maxOpenFaces) {
         TTF_CloseFont(open_.back().handle);
         open_.pop_back();
@@ -101,6 +109,27 @@ float TtfTextMetrics::width(Font font, float size, std::string_view utf8) const 
     int w = 0, h = 0;
     if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
     return static_cast<float>(w) * size / referenceSize;
+}
+
+InkExtent TtfTextMetrics::ink(Font font, float size, std::string_view utf8) const {
+    std::size_t first = utf8.find_first_not_of(' ');
+    if (first == std::string_view::npos || size <= 0) return {};
+    std::size_t last = utf8.find_last_not_of(' ');
+    TTF_Font* f = fonts_.font(font, referenceSize);
+    if (!f) return TextMetrics::ink(font, size, utf8);
+    std::u32string visible = decodeUtf8(utf8.substr(first, last + 1 - first));
+    int firstMinX = 0, lastMaxX = 0, lastAdvance = 0, unused = 0;
+    if (TTF_GlyphMetrics32(f, visible.front(), &firstMinX, &unused, &unused, &unused, &unused) != 0 ||
+        TTF_GlyphMetrics32(f, visible.back(), &unused, &lastMaxX, &unused, &unused, &lastAdvance) != 0)
+        return TextMetrics::ink(font, size, utf8);
+    float unit = size / referenceSize;
+    float lead = width(font, size, utf8.substr(0, first));
+    float left = lead + static_cast<float>(firstMinX) * unit;
+    // The measured width runs from the leftmost ink or the pen's start, whichever is
+    // further left, to the rightmost ink or the pen's end, whichever is further right.
+    float right = width(font, size, utf8.substr(0, last + 1)) + std::min(0.f, left);
+    if (lastMaxX < lastAdvance) right -= static_cast<float>(lastAdvance - lastMaxX) * unit;
+    return {left, std::max(left, right)};
 }
 
 float TtfTextMetrics::lineHeight(Font font, float size) const {

@@ -39,15 +39,18 @@ public:
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    // The face at a size in pixels (1 to 1000); null if it cannot be opened. The few sizes
-    // most recently used stay open.
-    TTF_Font* font(Font f, int pixelSize);
+    // The face at a size in pixels (1 to 1000, in steps of an eighth of a pixel); null if
+    // it cannot be opened. Glyphs are placed at fractions of a pixel and hinted only
+    // vertically, so a text's width grows in proportion to the size: what is measured at
+    // one size holds, scaled, at any other. The few sizes most recently used stay open.
+    TTF_Font* font(Font f, float pixelSize);
+    static constexpr int sizeSteps = 8;  // steps per pixel
 
 private:
     FontSet() = default;
     struct Open {
         Font font;
-        int size;
+        int steps;  // the size in eighths of a pixel
         TTF_Font* handle;
     };
     TtfLibrary ttf_;
@@ -62,6 +65,7 @@ public:
     explicit TtfTextMetrics(FontSet& fonts) : fonts_(fonts) {}
     float width(Font font, float size, std::string_view utf8) const override;
     float lineHeight(Font font, float size) const override;
+    InkExtent ink(Font font, float size, std::string_view utf8) const override;
 
 private:
     // Measured at a large size and scaled, so rounding to whole pixels stays negligible.

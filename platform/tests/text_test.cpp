@@ -69,6 +69,18 @@ TEST_F(TextTest, BoxWidthAlignsEachLineInTheBox) {
     EXPECT_FLOAT_EQ(tf.textHeight(), 12 + 12 * 1.15f);
 }
 
+TEST_F(TextTest, CentredLinesCentreOnWhatShowsNotOnTheirSpaces) {
+    tf.align = Align::Centre;
+    tf.boxWidth = 100;
+    tf.setText("  AB\nAB  ");  // the ink of each line is 12 wide
+    // The first line's ink starts after the two spaces.
+    EXPECT_FLOAT_EQ(tf.lineX(0), 50 - 18);
+    EXPECT_FLOAT_EQ(tf.lineX(1), 50 - 6);
+    tf.boxWidth = 0;
+    EXPECT_FLOAT_EQ(tf.lineX(0), -18);
+    EXPECT_FLOAT_EQ(tf.lineX(1), -6);
+}
+
 TEST_F(TextTest, WrapBreaksAtSpacesToFitTheBox) {
     tf.boxWidth = 35;  // "AA BB" is 30 wide
     tf.wrap = true;

@@ -41,6 +41,7 @@ Node& addButton(Node& parent, const TextMetrics& metrics, std::string name, cons
         t.setText(label);
         t.x = w / 2;
         t.y = (h - t.lineHeight()) / 2;
+        t.backdrop = {0, 0, w, h};
     }
     return b;
 }

@@ -74,5 +74,106 @@ TEST(TextCache, BoundInPixelsToo) {
     EXPECT_LT(cache.size(), 50u);
 }
 
+// Scales of windows from a small phone to a large one, the desktop's default among them.
+const float windowScales[] = {0.9f, 0.923f, 1.1538f, 1.535f, 2.769f};
+
+TEST(TextCache, ARunIsNoWiderThanItsMeasureAtAnyPixelSize) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    TtfTextMetrics metrics(*fonts);
+    SurfaceRenderer target(64, 64);
+    TextCache cache(target.renderer, *fonts);
+    // Small bold capitals are where whole-pixel sizes and hinting made text widest.
+    for (const char* text : {"GO WENT GONE", "BIG = LARGE", "A \xC2\xB7 AN \xC2\xB7 THE", "1/2", "AVATAR",
+                             "Tap the article that fills the gap: A, AN,"}) {
+        for (Font font : {Font::Bold, Font::Black}) {
+            for (float px = 9; px < 48; px += 0.7f) {
+                SCOPED_TRACE(std::string(text) + " at " + std::to_string(px));
+                const TextCache::Entry* e = cache.get(text, font, px, Colour::rgb(0xFFFFFF), &metrics);
+                ASSERT_TRUE(e);
+                float measured = metrics.width(font, px, text);
+                InkExtent ink = metrics.ink(font, px, text);
+                float left = e->ink.x - static_cast<float>(e->originX);
+                EXPECT_LE(left + e->ink.w, measured + 0.5f);
+                EXPECT_NEAR(left, ink.left, 1.f);
+                // Drawn smaller only by what rounding needs, never visibly.
+                EXPECT_GE(left + e->ink.w, ink.right - 1.5f);
+            }
+        }
+    }
+}
+
+TEST(TextCache, ARunMeasuredFarTooNarrowIsStillDrawnOnlySmaller) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    SurfaceRenderer target(64, 64);
+    TextCache cache(target.renderer, *fonts);
+    FixedTextMetrics narrow(0.2f);  // a third of the real width
+    const TextCache::Entry* plain = cache.get("MAIN MENU", Font::Bold, 20, Colour::rgb(0xFFFFFF));
+    const TextCache::Entry* fitted = cache.get("MAIN MENU", Font::Bold, 20, Colour::rgb(0xFFCC66), &narrow);
+    ASSERT_TRUE(plain);
+    ASSERT_TRUE(fitted);
+    EXPECT_LT(fitted->ink.w, plain->ink.w);
+    EXPECT_GT(fitted->ink.w, 0);
+}
+
+TEST(TtfTextMetrics, InkLeavesOutSpacesAndBearings) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    TtfTextMetrics m(*fonts);
+    InkExtent word = m.ink(Font::Bold, 100, "HI");
+    EXPECT_GT(word.left, 0);  // H stands a little right of the pen
+    EXPECT_LT(word.right, m.width(Font::Bold, 100, "HI"));
+    float space = m.width(Font::Bold, 100, " ");
+    InkExtent padded = m.ink(Font::Bold, 100, "  HI ");
+    // Glyph metrics come in whole pixels of the 128-pixel face the metrics measure at.
+    const float unit = 100.f / 128;
+    EXPECT_NEAR(padded.left, word.left + 2 * space, unit);
+    EXPECT_NEAR(padded.width(), word.width(), unit);
+    EXPECT_EQ(m.ink(Font::Bold, 100, "   ").width(), 0);
+}
+
+TEST(TextDrawing, CentredLinesSitInTheMiddleOfTheirBoxAtAnyScale) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    TtfTextMetrics metrics(*fonts);
+    Node root("stage");
+    auto& body = root.add<TextField>(metrics, "body");
+    body.setStyle(Font::Bold, 17, Colour::rgb(0xFFFFFF), Align::Centre);
+    body.boxWidth = 318;
+    body.wrap = true;
+    body.x = 36;
+    body.y = 20;
+    body.setText(
+        "Tap the article that fills the gap: A, AN, THE, or _ for no article. Each sentence has its own "
+        "countdown: finish it fast and the seconds left are your points.\n"
+        "  A LEADING SPACE\nA TRAILING SPACE  ");
+    auto& title = root.add<TextField>(metrics, "title");  // centred on its anchor, without a box
+    title.setStyle(Font::Black, 22, Colour::rgb(0xFFFFFF), Align::Centre);
+    title.setText("SENTENCE SERIES ");
+    title.x = 195;
+    title.y = 300;
+    for (float scale : windowScales) {
+        SCOPED_TRACE(scale);
+        SurfaceRenderer target(static_cast<int>(390 * scale) + 1, static_cast<int>(400 * scale) + 1);
+        ASSERT_TRUE(target.renderer) << SDL_GetError();
+        std::vector<DrawnText> drawn;
+        {
+            TreeDrawer drawer(target.renderer, *fonts);
+            drawer.recordText(&drawn);
+            drawer.draw(root, Affine{scale, 0, 0, scale, 0, 0});
+        }
+        ASSERT_EQ(drawn.size(), body.lines().size() + 1);  // one run a line
+        for (const DrawnText& d : drawn) {
+            float middle = d.field == &body ? (body.x + body.boxWidth / 2) * scale : title.x * scale;
+            EXPECT_NEAR(d.ink.x + d.ink.w / 2, middle, 1.f) << d.field->name() << " at y " << d.ink.y;
+            if (d.field == &body) {
+                EXPECT_GE(d.ink.x, body.x * scale - 1);
+                EXPECT_LE(d.ink.x + d.ink.w, (body.x + body.boxWidth) * scale + 1);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lx::sdl
