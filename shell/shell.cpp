@@ -3,6 +3,7 @@
 #include <string>
 
 #include "build_config.h"
+#include "platform/transition.h"
 
 namespace lx {
 
@@ -258,7 +259,7 @@ void Shell::loaded(std::unique_ptr<Module> m) {
     if (!loaderNode_) return;
     loaderNode_->clearChildren();
     loaderNode_->addChild(std::move(m));
-    slide_ = services_.tweens.fromTo(*holder_, Prop::X, -400, 0, 150);
+    slide_ = transition(services_, *holder_, Prop::X, -400, 0, 150);
     hraju = 1;
 }
 
@@ -290,7 +291,7 @@ void Shell::openPanel(PanelScreen which, std::int64_t points) {
     leader_ = NodeRef(&p);
     kryt_->bringToFront();
     p.scaleX = p.scaleY = panelScale;
-    if (which == PanelScreen::Results) panelSlide_ = services_.tweens.fromTo(p, Prop::Y, Stage::height, 0, 200);
+    if (which == PanelScreen::Results) panelSlide_ = transition(services_, p, Prop::Y, Stage::height, 0, 200);
 }
 
 void Shell::submit(std::int64_t points, int game, int mode) {

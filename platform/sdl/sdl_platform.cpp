@@ -73,7 +73,7 @@ struct SdlPlatform::Impl {
     const ModuleRegistry& modules;
     Scheduler scheduler;
     Tweens tweens{scheduler};
-    Stage stage;
+    Stage stage{scheduler};
     SdlSound sound;
     CurlHttp http;
     SdlLinks links;
