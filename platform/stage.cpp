@@ -55,7 +55,9 @@ bool within(const Node* n, const Node* ancestor) {
 
 }  // namespace
 
-Stage::Stage(const Scheduler& clock) : clock_(clock) { root_.hitArea = {}; }
+Stage::Stage(const Scheduler& clock) : clock_(clock) {
+    root_.hitArea = {};
+}
 
 Node* Stage::target(Point p) const { return hit(root_, root_.localTransform(), p, true); }
 
