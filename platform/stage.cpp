@@ -1,5 +1,8 @@
 #include "platform/stage.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace lx {
 namespace {
 
@@ -38,6 +41,12 @@ Node* handlerUp(Node* from, F has) {
     return nullptr;
 }
 
+// The control that answers a press on `t`: the nearest node with a handler, else `t` itself.
+Node* controlOf(Node* t) {
+    Node* h = handlerUp(t, [](const Node& n) { return n.onPress || n.onRelease || n.onDrag; });
+    return h ? h : t;
+}
+
 bool within(const Node* n, const Node* ancestor) {
     for (; n; n = n->parent())
         if (n == ancestor) return true;
@@ -46,7 +55,9 @@ bool within(const Node* n, const Node* ancestor) {
 
 }  // namespace
 
-Stage::Stage() { root_.hitArea = {}; }
+Stage::Stage(const Scheduler& clock) : clock_(clock) {
+    root_.hitArea = {};
+}
 
 Node* Stage::target(Point p) const { return hit(root_, root_.localTransform(), p, true); }
 
@@ -54,19 +65,29 @@ Node* Stage::topmostAt(Point p) const { return hit(root_, root_.localTransform()
 
 void Stage::press(Point p) {
     redraw_ = true;
+    pressed_ = NodeRef();
+    lastMove_ = p;
+    const bool restOfBurst = inBrokenBurst(p);
+    burst_.lastTouch = clock_.now();
+    if (restOfBurst) return;  // the burst goes on, aimed at what is gone
+    burst_.at = p;
+    burst_.broken = held();  // held: what it aimed at is on its way
+    if (burst_.broken) return;
     Node* t = target(p);
     pressed_ = NodeRef(t);
-    lastMove_ = p;
     if (!t) return;
     if (auto* tf = dynamic_cast<TextField*>(t); tf && tf->editable) setFocus(tf);
     if (Node* h = handlerUp(t, [](const Node& n) { return static_cast<bool>(n.onPress); })) {
+        Reached before = reachedAt(p);
         auto fn = h->onPress;  // a copy: the handler may destroy its own node
         fn();
+        noteChange(p, before);
     }
 }
 
 void Stage::release(Point p) {
     redraw_ = true;
+    burst_.lastTouch = clock_.now();
     Node* t = pressed_.get();
     pressed_ = NodeRef();
     if (!t) return;
@@ -74,8 +95,26 @@ void Stage::release(Point p) {
     if (!h) return;
     Node* over = target(p);
     if (!over || !within(over, h)) return;
+    Reached before = reachedAt(burst_.at);
     auto fn = h->onRelease;
     fn();
+    noteChange(burst_.at, before);
+}
+
+bool Stage::inBrokenBurst(Point p) const {
+    return burst_.broken && clock_.now() - burst_.lastTouch <= burstMs &&
+           std::hypot(p.x - burst_.at.x, p.y - burst_.at.y) <= burstReach;
+}
+
+Stage::Reached Stage::reachedAt(Point p) const {
+    Node* c = controlOf(target(p));
+    return {NodeRef(c), c != nullptr};
+}
+
+void Stage::noteChange(Point p, const Reached& before) {
+    Node* was = before.control.get();
+    Node* now = controlOf(target(p));
+    if ((before.any && !was) || was != now) burst_.broken = true;
 }
 
 void Stage::move(Point p) {
@@ -96,6 +135,20 @@ void Stage::wheel(Point p, float notches) {
         auto fn = h->onWheel;
         fn(notches);
     }
+}
+
+Handle Stage::holdPresses() {
+    std::erase_if(holds_, [](auto& h) { return h->cancelled; });
+    // What comes in will lie under the finger: the press down now ends, and a quick press
+    // after it belongs to it.
+    pressed_ = NodeRef();
+    burst_.broken = true;
+    holds_.push_back(std::make_shared<CancelToken>());
+    return Handle(holds_.back());
+}
+
+bool Stage::held() const {
+    return std::any_of(holds_.begin(), holds_.end(), [](auto& h) { return !h->cancelled; });
 }
 
 TextField* Stage::focus() const {

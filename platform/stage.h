@@ -2,10 +2,15 @@
 // The root of the display tree in stage units (390 x 667, y down), and the dispatch of
 // presses through hit testing, topmost first.
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/handle.h"
 #include "platform/node.h"
+#include "platform/scheduler.h"
 
 namespace lx {
 
@@ -14,7 +19,8 @@ public:
     static constexpr float width = 390;
     static constexpr float height = 667;
 
-    Stage();
+    // `clock` times the presses (the loop has brought it to each press's moment).
+    explicit Stage(const Scheduler& clock);
     Node& root() { return root_; }
     const Node& root() const { return root_; }
 
@@ -25,6 +31,9 @@ public:
     // The topmost drawn node at `p`, input or not (for telling what covers a control).
     Node* topmostAt(Point p) const;
 
+    // A press goes to nothing while presses are held, and when it comes quick and near
+    // after a press (or release) that changed what lies under the finger: the rest of that
+    // burst of taps (a double tap) never acts on what was built there.
     void press(Point p);
     // Acts only on the node that took the press (when the release is still over it).
     void release(Point p);
@@ -34,6 +43,17 @@ public:
     // The mouse wheel turned at `p` (notches, positive away from the player): the onWheel
     // of the node a press there would go to, or of its nearest ancestor that has one.
     void wheel(Point p, float notches);
+
+    // Holds every press off until the handle ends (for a transition that brings controls
+    // in under the finger); the press that is down now is let go without its release.
+    [[nodiscard]] Handle holdPresses();
+    bool held() const;
+    // The next press starts a burst of its own, whatever came just before (the test
+    // driver's presses by name are aimed after a look at the screen).
+    void startBurst() { burst_.broken = false; }
+    // How quick and how near a press must come after the last touch to belong to its burst.
+    static constexpr int burstMs = 300;      // ms
+    static constexpr float burstReach = 40;  // stage units, about a fingertip
 
     // Typing goes to the focused editable text field.
     void typeText(std::string_view utf8);
@@ -49,8 +69,25 @@ public:
     bool& needsRedraw() { return redraw_; }
 
 private:
+    const Scheduler& clock_;
     Node root_{"stage"};
     NodeRef pressed_;
+    std::vector<std::shared_ptr<CancelToken>> holds_;
+    // The burst of taps: where it began, its last touch, and whether a press or release of
+    // it changed the control under that point (then quick presses near it go to nothing).
+    struct Burst {
+        Point at;
+        std::int64_t lastTouch = -burstMs - 1;  // ms
+        bool broken = false;
+    } burst_;
+    // The control a press at `p` reaches now, to tell whether a handler changed it.
+    struct Reached {
+        NodeRef control;
+        bool any = false;
+    };
+    Reached reachedAt(Point p) const;
+    bool inBrokenBurst(Point p) const;
+    void noteChange(Point p, const Reached& before);
     Point lastMove_;
     NodeRef focus_;
     bool keyboard_ = false;  // what onFocusChange last said

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "build_config.h"
+#include "platform/transition.h"
 
 namespace lx {
 
@@ -265,7 +266,7 @@ void Shell::loaded(std::unique_ptr<Module> m) {
     loaderNode_->clearChildren();
     if (auto* topic = dynamic_cast<TopicModule*>(m.get())) topic->attachHost(*this);
     loaderNode_->addChild(std::move(m));
-    slide_ = services_.tweens.fromTo(*holder_, Prop::X, -400, 0, 150);
+    slide_ = transition(services_, *holder_, Prop::X, -400, 0, 150);
     hraju = 1;
 }
 
@@ -299,8 +300,7 @@ void Shell::openPanel(PanelScreen which, std::int64_t points) {
     leader_ = NodeRef(&p);
     kryt_->bringToFront();
     p.scaleX = p.scaleY = panelScale;
-    if (which == PanelScreen::Results)
-        panelSlide_ = services_.tweens.fromTo(p, Prop::Y, Stage::height, 0, 200);
+    if (which == PanelScreen::Results) panelSlide_ = transition(services_, p, Prop::Y, Stage::height, 0, 200);
 }
 
 void Shell::submit(std::int64_t points, int game, int mode) {

@@ -16,6 +16,9 @@ public:
     void setHandlers(Handlers h) override { handlers_ = std::move(h); }
     void exit() override { exitRequested_ = true; }
     std::int64_t millisSinceStart() const override;
+    // The moment SDL stamped on an event (its low 32 bits of milliseconds), on the same
+    // scale; an unstamped event (0) counts as now.
+    std::int64_t millisAt(std::uint32_t sdlTimestamp) const;
     void setTextInput(bool on) override;
 
     // A device key went down: the game's handler first; a back key it did not suppress

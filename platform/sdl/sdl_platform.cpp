@@ -73,7 +73,7 @@ struct SdlPlatform::Impl {
     const ModuleRegistry& modules;
     Scheduler scheduler;
     Tweens tweens{scheduler};
-    Stage stage;
+    Stage stage{scheduler};
     SdlSound sound;
     CurlHttp http;
     SdlLinks links;
@@ -110,11 +110,21 @@ struct SdlPlatform::Impl {
         return stagePoint(f.x * static_cast<float>(ww), f.y * static_cast<float>(wh));
     }
 
+    void catchUp(const SDL_Event& e);
     void handle(const SDL_Event& e);
     void draw();
     void step();
     int run();
 };
+
+// The loop may have slept, or been busy, since the clock last moved: it is brought to the
+// moment of the event first (never back, never past now), firing the timers due on the way,
+// so that whatever the event starts is timed from the event itself.
+void SdlPlatform::Impl::catchUp(const SDL_Event& e) {
+    std::int64_t from = scheduler.now();
+    std::int64_t now = std::max(from, app.millisSinceStart());
+    scheduler.advanceTo(std::clamp(app.millisAt(e.common.timestamp), from, now));
+}
 
 void SdlPlatform::Impl::handle(const SDL_Event& e) {
     switch (e.type) {
@@ -224,7 +234,7 @@ void SdlPlatform::Impl::draw() {
     }
 }
 
-// One turn of the loop after the events: time, frame callbacks, transfers, picture.
+// One turn of the loop after the events: time to now, frame callbacks, transfers, picture.
 void SdlPlatform::Impl::step() {
     std::int64_t now = app.millisSinceStart();
     if (auto due = scheduler.nextDue(); due && *due <= now) dirty = true;
@@ -270,6 +280,7 @@ int SdlPlatform::Impl::run() {
         SDL_Event e;
         int got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e);
         while (got) {
+            catchUp(e);
             handle(e);
             scheduler.runDeferred();
             dirty = true;

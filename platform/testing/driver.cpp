@@ -50,6 +50,7 @@ Driver::Driver(Options options)
       http_([this] { return scheduler_.now(); }),
       app_(stores_, [this] { return scheduler_.now(); }),
       random_(options_.seed),
+      stage_(scheduler_),
       services_{stage_, scheduler_, tweens_, sound_,    stores_, http_,
                 links_, app_,       random_, *metrics_, modules_} {
     stage_.onFocusChange = [this](bool on) { app_.setTextInput(on); };
@@ -132,7 +133,7 @@ std::string Driver::pressable(std::string_view path) const {
             return "not shown: " + describe(*a) + " belongs to look " + std::to_string(a->lookTag) + " of " +
                    describe(*a->parent()) + ", which shows look " + std::to_string(a->parent()->look());
     }
-    if (pressPoint(path)) return {};
+    if (pressPoint(path)) return stage_.held() ? "presses are held while a transition runs" : "";
     if (n->worldBounds().empty()) return "takes no input: it has no area to press";
     auto box = onStage(*n);
     if (!box) return "outside the stage";
@@ -177,11 +178,17 @@ std::optional<Point> Driver::fingerOn(std::string_view path, const char* action)
     return pressPoint(path);
 }
 
+void Driver::pressAimed(Point p) {
+    lastPress_ = p;
+    stage_.startBurst();
+    stage_.press(p);
+}
+
 void Driver::press(std::string_view path) {
     auto p = fingerOn(path, "press");
     if (!p) return;
     pressedAt_ = p;
-    stage_.press(*p);
+    pressAimed(*p);
     scheduler_.runDeferred();
     app_.endOfStep();
 }
@@ -202,17 +209,28 @@ void Driver::release(std::string_view path) {
 void Driver::tap(std::string_view path) {
     auto p = fingerOn(path, "tap");
     if (!p) return;
-    stage_.press(*p);
+    pressAimed(*p);
     stage_.release(*p);
     pressedAt_.reset();
     scheduler_.runDeferred();
     app_.endOfStep();
 }
 
+void Driver::tapAgain() {
+    if (!lastPress_) {
+        ADD_FAILURE() << "cannot tap again: nothing has been pressed yet";
+        return;
+    }
+    stage_.press(*lastPress_);
+    stage_.release(*lastPress_);
+    pressedAt_.reset();
+    app_.endOfStep();
+}
+
 void Driver::drag(std::string_view path, float dx, float dy) {
     auto p = fingerOn(path, "drag");
     if (!p) return;
-    stage_.press(*p);
+    pressAimed(*p);
     // A finger moves in small steps.
     int steps = std::max(1, static_cast<int>(std::ceil(std::hypot(dx, dy) / 8)));
     for (int i = 1; i <= steps; ++i) {

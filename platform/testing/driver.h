@@ -64,15 +64,20 @@ public:
 
     // Input as a finger gives it. The control is found from the stage root by instance
     // names ("screen/mcWords/btnNext"); when the player could not press it the test fails
-    // with the reason and nothing is sent.
+    // with the reason and nothing is sent. Each press is aimed after a look at the screen,
+    // so it is never taken for the rest of a double tap.
     void press(std::string_view path);
     void release(std::string_view path);
     void tap(std::string_view path);
     void drag(std::string_view path, float dx, float dy);
     // The mouse wheel turned over the control (notches, positive away from the player).
     void wheel(std::string_view path, float notches);
+    // The second tap of a double tap: the finger comes down again where it last pressed,
+    // with no look at what the first tap did, and lifts there.
+    void tapAgain();
     // Why the control cannot be pressed ("not found", "not shown: ...", "takes no input",
-    // "covered by ...", "outside the stage"); empty when it can.
+    // "covered by ...", "outside the stage", "presses are held while a transition runs");
+    // empty when it can.
     std::string pressable(std::string_view path) const;
     // A point where a press reaches the control, if there is one.
     std::optional<Point> pressPoint(std::string_view path) const;
@@ -113,6 +118,8 @@ public:
 
 private:
     void runStep(std::int64_t t, bool frame);
+    // A press by name: it starts a burst of taps of its own.
+    void pressAimed(Point p);
     // Where a finger goes to act on the control; fails the test (nothing) when it cannot.
     std::optional<Point> fingerOn(std::string_view path, const char* action) const;
 
@@ -136,6 +143,7 @@ private:
     Services services_;
     std::int64_t nextFrame_ = 1;
     std::optional<Point> pressedAt_;
+    std::optional<Point> lastPress_;  // where the last press by name came down
     std::function<std::string()> screenProbe_;
 };
 

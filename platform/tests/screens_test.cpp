@@ -10,8 +10,8 @@ namespace {
 
 class ScreensTest : public ::testing::Test {
 protected:
-    Stage stage;
     Scheduler scheduler;
+    Stage stage{scheduler};
     Screens screens{stage.root()};
     std::vector<std::string> log;
     std::map<std::string, int> builds;

@@ -12,7 +12,8 @@ namespace {
 // of a face and a label, taken as a whole.
 class StageTest : public ::testing::Test {
 public:
-    Stage stage;
+    Scheduler clock;
+    Stage stage{clock};
     std::vector<std::string> log;
     Shape& bg = stage.root().add<Shape>("bg");
     Node& panel = stage.root().add<Node>("panel");
@@ -225,7 +226,8 @@ namespace {
 
 TEST(StageFocus, AFocusedFieldThatIsDestroyedHandsTheKeyboardBack) {
     FixedTextMetrics m;
-    Stage stage;
+    Scheduler clock;
+    Stage stage{clock};
     std::vector<bool> keyboard;
     stage.onFocusChange = [&](bool on) { keyboard.push_back(on); };
     auto& panel = stage.root().add<Node>("panel");

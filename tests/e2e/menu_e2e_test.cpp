@@ -1,5 +1,6 @@
 // The real game under Xvfb: first launch, the settings popup's mute toggle clicked with
-// xdotool, Escape closing the popup and then leaving, the flag saved at exit.
+// xdotool, Escape closing the popup and then leaving, the flag saved at exit; a double
+// click on a tile.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -98,6 +99,36 @@ protected:
         return run(args, {{"DISPLAY", display}});
     }
     fs::path profileFile() const { return home / ".local/share/leximba/leximbaSssss.json"; }
+    fs::path storeFile(const std::string& name) const {
+        return home / ".local/share/leximba" / (name + ".json");
+    }
+
+    // Starts the game and waits for its menu; the game's window id, empty if it never came.
+    std::string launch() {
+        auto vars = env();
+        vars.erase("XDG_DATA_HOME");
+        game = std::make_unique<Process>(std::vector<std::string>{LEXIMBA_BINARY}, vars,
+                                         (home / "game.log").string());
+        // The menu has been entered once the notice is marked as shown.
+        bool menu = waitFor(
+            [&] {
+                json p = readJson(profileFile());
+                return p.is_object() && p.value("update2", 0) == 1;
+            },
+            30s);
+        EXPECT_TRUE(menu) << "the menu never came up; see " << (home / "game.log");
+        if (!menu) return {};
+        Output found = xdo({"search", "--sync", "--name", "Leximba"});
+        EXPECT_EQ(found.code, 0) << found.out;
+        return found.code == 0 ? found.out.substr(0, found.out.find('\n')) : std::string();
+    }
+    // Clicks at a point of the stage, `times` times `gapMs` apart, and lets the game answer.
+    void click(const std::string& window, float sx, float sy, int times = 1, int gapMs = 0) {
+        Output o = xdo({"mousemove", "--window", window, std::to_string(px(sx)), std::to_string(py(sy)),
+                        "click", "--repeat", std::to_string(times), "--delay", std::to_string(gapMs), "1"});
+        ASSERT_EQ(o.code, 0) << o.out;
+        std::this_thread::sleep_for(300ms);
+    }
 
     fs::path home;
     std::string display;
@@ -105,25 +136,11 @@ protected:
 };
 
 TEST_F(GameWindow, FirstLaunchMuteThenEscapeTwiceLeavesCleanlyWithTheFlagSaved) {
-    auto vars = env();
-    vars.erase("XDG_DATA_HOME");
-    game = std::make_unique<Process>(std::vector<std::string>{LEXIMBA_BINARY}, vars, (home / "game.log").string());
-
-    // The menu has been entered once the notice is marked as shown.
-    ASSERT_TRUE(waitFor(
-        [&] {
-            json p = readJson(profileFile());
-            return p.is_object() && p.value("update2", 0) == 1;
-        },
-        30s))
-        << "the menu never came up; see " << (home / "game.log");
+    std::string window = launch();
+    ASSERT_FALSE(window.empty());
     json first = readJson(profileFile());
     EXPECT_EQ(first, (json{{"nick", "GUEST"}, {"score", 0}, {"best", 0}, {"consent", 0}, {"rated", 0}, {"mute", 0},
                            {"update2", 1}}));
-
-    Output found = xdo({"search", "--sync", "--name", "Leximba"});
-    ASSERT_EQ(found.code, 0) << found.out;
-    std::string window = found.out.substr(0, found.out.find('\n'));
 
     // A look at the screen: the notice's ribbon and the menu around it are drawn.
     std::this_thread::sleep_for(300ms);
@@ -149,13 +166,8 @@ TEST_F(GameWindow, FirstLaunchMuteThenEscapeTwiceLeavesCleanlyWithTheFlagSaved) 
     EXPECT_GT(colours.size(), 60u) << "the window looks empty";
 
     // The gear, then the sound row of the popup.
-    auto click = [&](float sx, float sy) {
-        Output o = xdo({"mousemove", "--window", window, std::to_string(px(sx)), std::to_string(py(sy)), "click", "1"});
-        ASSERT_EQ(o.code, 0) << o.out;
-        std::this_thread::sleep_for(300ms);
-    };
-    click(352, 36);
-    click(274, 98);
+    click(window, 352, 36);
+    click(window, 274, 98);
 
     xdo({"windowfocus", "--sync", window});
     xdo({"key", "--window", window, "Escape"});
@@ -167,6 +179,23 @@ TEST_F(GameWindow, FirstLaunchMuteThenEscapeTwiceLeavesCleanlyWithTheFlagSaved) 
     ASSERT_TRUE(code) << "the game did not leave";
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(readJson(profileFile())["mute"], 1);
+}
+
+TEST_F(GameWindow, ADoubleClickOnATileOpensTheTopicAndPressesNothingInIt) {
+    std::string window = launch();
+    ASSERT_FALSE(window.empty());
+    click(window, 195, 394);          // the notice's button
+    std::this_thread::sleep_for(1s);  // the game sleeps, waiting for the player
+
+    // Two clicks 120 ms apart on the first tile; its first mode's card slides in under them.
+    click(window, 102, 153, 2, 120);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(storeFile("articles")); }, 10s)) << "the topic never opened";
+    std::this_thread::sleep_for(700ms);
+    EXPECT_FALSE(readJson(storeFile("articles")).contains("helped")) << "the mode card took the second click";
+
+    // The card itself works, and the check above would have seen it: its how-to marks the hint as seen.
+    click(window, 156, 168);
+    EXPECT_TRUE(waitFor([&] { return readJson(storeFile("articles")).value("helped", 0) == 1; }, 5s));
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "platform/sdl/sdl_platform.h"
 #include "platform/testing/temp_folder.h"
+#include "platform/transition.h"
 #include "sdl_fixture.h"
 
 namespace lx::sdl {
@@ -109,6 +113,188 @@ TEST_F(PlatformTest, SoundStartsOnceTheFirstFrameIsShown) {
     EXPECT_TRUE(heard.active()) << "no sound after the first frame";
     EXPECT_DOUBLE_EQ(s.sound.globalVolume(), 0.5);
     heard.cancel();
+}
+
+// Clicks in the middle of the window, pushed from another thread as the mouse gives them
+// while the loop runs: each at its offset from the moment the loop sets `from` to.
+class Clicker {
+public:
+    Clicker(Application& app, std::vector<int> offsetsMs)
+        : thread_([this, &app, offsets = std::move(offsetsMs)] {
+              while (from < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              for (int offset : offsets) {
+                  std::int64_t due = from + offset;
+                  while (app.millisSinceStart() < due)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                  pushed_.push_back(app.millisSinceStart());
+                  push(SDL_MOUSEBUTTONDOWN);
+                  push(SDL_MOUSEBUTTONUP);
+              }
+          }) {}
+    ~Clicker() { join(); }
+    Clicker(const Clicker&) = delete;
+    Clicker& operator=(const Clicker&) = delete;
+
+    std::atomic<std::int64_t> from{-1};  // ms since start, set on the loop's thread
+    // When each click was pushed (ms since start); read once the loop has ended.
+    const std::vector<std::int64_t>& pushed() {
+        join();
+        return pushed_;
+    }
+
+private:
+    static void push(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = 225;
+        e.button.y = 385;
+        SDL_PushEvent(&e);
+    }
+    void join() {
+        if (thread_.joinable()) thread_.join();
+    }
+    std::vector<std::int64_t> pushed_;
+    std::thread thread_;
+};
+
+Shape& fullStage(Node& parent, std::string name) {
+    auto& s = parent.add<Shape>(std::move(name));
+    s.rect(0, 0, Stage::width, Stage::height, Colour::rgb(0x203040));
+    return s;
+}
+
+// Lets the loop wake once at `atMs`, start the clicker's clock and fall asleep again: with
+// nothing else due it then sleeps as long as it may.
+Handle wakeOnce(Services& s, Clicker& clicker, int atMs) {
+    return s.scheduler.after(atMs, [&] { clicker.from = s.app.millisSinceStart(); });
+}
+
+TEST_F(PlatformTest, APressThatWakesTheLoopFromSleepSlidesItsPanelInOverItsFrames) {
+    Services& s = platform->services();
+    auto& card = fullStage(s.stage.root(), "card");
+    auto& panel = fullStage(s.stage.root(), "panel");
+    panel.x = -400;
+    panel.takesInput = false;
+    struct Seen {
+        std::int64_t at;
+        float x;
+    };
+    std::vector<Seen> frames;
+    std::int64_t pressedAt = -1;
+    Handle slide, watch;
+    card.onPress = [&] {
+        pressedAt = s.scheduler.now();
+        slide = s.tweens.fromTo(panel, Prop::X, -400, 0, 150);
+        watch = s.scheduler.eachFrame([&] {  // after the tween's own: it sees each frame's value
+            frames.push_back({s.scheduler.now(), panel.x});
+            if (panel.x == 0) s.app.exit();
+        });
+    };
+    Clicker clicker(s.app, {500});
+    Handle wake = wakeOnce(s, clicker, 100);
+    Handle guard = s.scheduler.after(4000, [&] { s.app.exit(); });
+    EXPECT_EQ(platform->run(), 0);
+
+    ASSERT_EQ(clicker.pushed().size(), 1u);
+    std::int64_t pushed = clicker.pushed()[0];
+    EXPECT_GE(pressedAt, pushed) << "timed from the press, not from when the loop last woke";
+    EXPECT_LE(pressedAt, pushed + 20);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_LT(frames.front().x, -300) << "the first frame shows the panel at its start, not home";
+    int between = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        float k = std::min(1.f, static_cast<float>(frames[i].at - pressedAt) / 150);
+        EXPECT_NEAR(frames[i].x, -400 + 400 * k, 0.5f) << "frame " << i << " at " << frames[i].at;
+        if (frames[i].x > -400 && frames[i].x < 0) ++between;
+        if (i > 0) {
+            EXPECT_GE(frames[i].at - frames[i - 1].at, 15) << "frames keep the display's pace";
+        }
+    }
+    EXPECT_GE(between, 3) << "the slide is seen on its way";
+    EXPECT_EQ(frames.back().x, 0);
+}
+
+TEST_F(PlatformTest, AnEventWaitingWhileTheLoopIsBusyIsTimedFromItsOwnStamp) {
+    Services& s = platform->services();
+    auto& card = fullStage(s.stage.root(), "card");
+    std::int64_t pressedAt = -1, busyEnd = -1;
+    card.onPress = [&] {
+        pressedAt = s.scheduler.now();
+        s.app.exit();
+    };
+    Clicker clicker(s.app, {50});
+    Handle busy = s.scheduler.after(100, [&] {
+        clicker.from = s.app.millisSinceStart();
+        SDL_Delay(200);  // a long step: the click waits in the queue meanwhile
+        busyEnd = s.app.millisSinceStart();
+    });
+    Handle guard = s.scheduler.after(3000, [&] { s.app.exit(); });
+    EXPECT_EQ(platform->run(), 0);
+
+    ASSERT_EQ(clicker.pushed().size(), 1u);
+    std::int64_t pushed = clicker.pushed()[0];
+    ASSERT_LT(pushed, busyEnd);
+    EXPECT_GE(pressedAt, pushed);
+    EXPECT_LE(pressedAt, pushed + 20) << "not at its dispatch, " << busyEnd - pushed << " ms later";
+}
+
+// The sentence round's rule: a right tap closes the tiles for a 750 ms pause.
+TEST_F(PlatformTest, ASecondTapInsideThePauseThatAPressStartedIsIgnored) {
+    Services& s = platform->services();
+    auto& tile = fullStage(s.stage.root(), "tile");
+    bool allow = true;
+    std::vector<std::int64_t> taken, ignored;
+    Handle pause, done;
+    tile.onPress = [&] {
+        if (!allow) {
+            ignored.push_back(s.scheduler.now());
+            return;
+        }
+        taken.push_back(s.scheduler.now());
+        allow = false;
+        pause = s.scheduler.after(750, [&] { allow = true; });
+        if (taken.size() == 2) done = s.scheduler.after(50, [&] { s.app.exit(); });
+    };
+    Clicker clicker(s.app, {700, 820, 1600});  // a long sleep, a double tap, a tap after the pause
+    Handle wake = wakeOnce(s, clicker, 100);
+    Handle guard = s.scheduler.after(5000, [&] { s.app.exit(); });
+    EXPECT_EQ(platform->run(), 0);
+
+    ASSERT_EQ(clicker.pushed().size(), 3u);
+    ASSERT_EQ(taken.size(), 2u);
+    ASSERT_EQ(ignored.size(), 1u);
+    EXPECT_NEAR(static_cast<double>(ignored[0] - taken[0]), 120, 20);
+    EXPECT_GE(taken[1] - taken[0], 750);
+}
+
+// The main menu's case: a tile that opens on release what then slides in under the finger.
+TEST_F(PlatformTest, ADoubleClickOnWhatOpensASlideInPressesNothingThatSlidIn) {
+    Services& s = platform->services();
+    auto& tile = fullStage(s.stage.root(), "tile");
+    std::vector<std::int64_t> cardPresses;
+    Handle load, slide, done;
+    tile.onRelease = [&] {
+        load = s.scheduler.after(0, [&] {  // ready in the next step, as a module is
+            auto& layer = s.stage.root().add<Node>("topic");
+            auto& card = fullStage(layer, "card");
+            card.onPress = [&] {
+                cardPresses.push_back(s.scheduler.now());
+                done = s.scheduler.after(50, [&] { s.app.exit(); });
+            };
+            slide = transition(s, layer, Prop::X, -400, 0, 150);
+        });
+    };
+    Clicker clicker(s.app, {300, 420, 1000});  // a double click 120 ms apart, then a click
+    Handle wake = wakeOnce(s, clicker, 100);
+    Handle guard = s.scheduler.after(4000, [&] { s.app.exit(); });
+    EXPECT_EQ(platform->run(), 0);
+
+    ASSERT_EQ(clicker.pushed().size(), 3u);
+    ASSERT_EQ(cardPresses.size(), 1u) << "the double click's second press went to the card";
+    EXPECT_GE(cardPresses[0], clicker.pushed()[2]) << "the card took the double click's second press";
 }
 
 }  // namespace
