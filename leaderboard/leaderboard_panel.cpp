@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "leaderboard/entry.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/widgets.h"
 
 namespace lx {
@@ -17,7 +18,6 @@ using leaderboard::shrinkText;
 constexpr float W = LeaderboardPanel::designWidth;
 constexpr float H = LeaderboardPanel::designHeight;
 constexpr float cardRadius = 22;
-constexpr Colour dim = Colour::rgb(0x0E1830, 150);
 constexpr Colour well = Colour::rgb(0x1B2A4A);  // sunk areas: the name box, the tab bar
 
 // The on-screen keys and their characters: key 1 is an empty key.
@@ -123,7 +123,7 @@ LeaderboardPanel::LeaderboardPanel(Services& services, LeaderboardHost& host, Le
       screens_(*this) {
     // The panel covers the whole stage: what lies beneath takes no presses while it is open.
     auto& backdrop = add<Shape>("mcDim");
-    backdrop.rect(0, 0, Stage::width / shownScale, Stage::height / shownScale, dim);
+    backdrop.rect(0, 0, Stage::width / shownScale, Stage::height / shownScale, ui::modalDim);
     screens_.add("submit", [this](Node& layer, Scope& scope) { buildSubmit(layer, scope); });
     screens_.add("results", [this](Node& layer, Scope& scope) { buildResults(layer, scope); });
     screens_.go(first == LeaderboardHost::Screen::Submit ? "submit" : "results");

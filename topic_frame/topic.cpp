@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ui/modal.h"
+
 namespace lx {
 namespace {
 std::string key(const char* base, int mode) { return base + std::to_string(mode); }
@@ -145,7 +147,7 @@ void Topic::again() {
 
 void Topic::showWords() {
     if (screen() != "over") return;
-    if (Node* words = screens_.layer().find("mcWords")) words->visible = true;
+    if (auto* words = dynamic_cast<ui::Modal*>(screens_.layer().find("mcWords"))) words->show();
 }
 
 // ---- sound ----
@@ -236,8 +238,7 @@ void Topic::openProgress(int mode) {
     if (auto* panel = dynamic_cast<ProgressPanel*>(screens_.layer().find("mcProgress"))) {
         Store::List* list = progress(mode);
         panel->initProgress(list ? *list : Store::List{0}, bestOf(mode));
-        panel->visible = true;
-        panel->bringToFront();
+        panel->show();
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/ui/modal.h"
 #include "platform/ui/widgets.h"
 #include "topic_frame/topic.h"
 
@@ -205,16 +206,17 @@ void Topic::buildOver(Node& layer, Scope&) {
     addWideButton(layer, m, "btnExit2", "MENU", ui::margin, 592, W - 2 * ui::margin, 52, false);
 
     // The review panel: the family fills its content.
-    auto& words = layer.add<Node>("mcWords");
-    auto& dim = words.add<Shape>("dim");
-    dim.rect(0, 0, W, Stage::height, Colour::rgb(0x0E1830, 170));
-    ui::addCard(words, "card", ui::margin, 56, W - 2 * ui::margin, 560, ui::card, 18);
+    auto& words = layer.add<ui::Modal>("mcWords");
+    // Down to the stage's margin, so that no button of the results shows half beneath it.
+    ui::addCard(words, "card", ui::margin, 56, W - 2 * ui::margin, Stage::height - ui::margin - 56, ui::card,
+                18);
     ui::addText(words, m, "tf_title", "REVIEW", W / 2, 72, 24, ui::text, Align::Centre, Font::Black);
     auto& content = words.add<Node>("content");
     content.x = ui::margin + 16;
     content.y = 112;
-    auto& close = addWideButton(words, m, "btnExit", "CLOSE", W / 2 - 70, 548, 140, 48, true);
-    close.onPress = [&words] { words.visible = false; };
+    auto& close = addWideButton(words, m, "btnExit", "CLOSE", W / 2 - 70, Stage::height - 2 * ui::margin - 48,
+                                140, 48, true);
+    close.onPress = [&words] { words.hide(); };
 
     layer.add<ProgressPanel>(m, settings_.title);
 }

@@ -76,6 +76,16 @@ TEST_F(ShellTest, TheUpdateNoticeClosesOnReleaseAndShowsOnlyOnce) {
     EXPECT_NE(again.node("menu/mcUpdate")->x, 0);
 }
 
+TEST_F(ShellTest, TheNoticeIsAModalAboveTheWholeMenuTheSettingsGearIncluded) {
+    startShell();
+    EXPECT_EQ(d.pressableControls("menu"), std::vector<std::string>{"menu/mcUpdate/btnClose"});
+    EXPECT_NE(d.pressable("menu/btnMenu/btnClose").find("covered by \"shell/menu/mcUpdate/dim\""),
+              std::string::npos);
+    d.tap("menu/mcUpdate/btnClose");
+    EXPECT_EQ(d.pressable("menu/btnMenu/btnClose"), "");
+    EXPECT_EQ(d.pressable("menu/g10"), "");
+}
+
 TEST_F(ShellTest, TheNoticeLeftOpenIsGoneAfterATopicHasBeenLeft) {
     registerStub("articles");
     startShell();
