@@ -19,7 +19,7 @@ struct TopicTile {
 constexpr std::array<TopicTile, 10> topicTiles{{
     {"ARTICLES", "A \xC2\xB7 AN \xC2\xB7 THE", Colour::rgb(0xFF6B6B)},
     {"PREPOSITIONS", "IN \xC2\xB7 ON \xC2\xB7 AT", Colour::rgb(0x1FB5A8)},
-    {"PRONOUNS", "HE \xC2\xB7 SHE \xC2\xB7 IT", Colour::rgb(0x8E7CFF)},
+    {"PRONOUNS", "HE \xC2\xB7 SHE \xC2\xB7 IT", Colour::rgb(0x927EFF)},
     {"PAST TENSES", "-ED", Colour::rgb(0xFFB627)},
     {"ENGLISH VERBS", "GO WENT GONE", Colour::rgb(0x4FC3F7)},
     {"PLURALS", "ONE \xE2\x86\x92 MANY", Colour::rgb(0x7BD389)},

@@ -46,7 +46,7 @@ std::vector<FrameSettings> makeTable() {
     sentence("prepositions", "PREPOSITIONS", "prepositions", 259, 0x1FB5A8, 15, 45, 75,
              "Tap the preposition that fills the gap.");
     {
-        auto& s = sentence("pronouns", "PRONOUNS", "pronouns", 299, 0x8E7CFF, 15, 45, 120,
+        auto& s = sentence("pronouns", "PRONOUNS", "pronouns", 299, 0x927EFF, 15, 45, 120,
                            "Tap the pronoun that fills the gap.");
         s.progressAtFirstStart = true;
         s.bestInSaveGame = false;

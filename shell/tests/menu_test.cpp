@@ -211,6 +211,21 @@ TEST_F(ShellTest, EndingATopicStopsItsTimersAndRebuildsTheMenu) {
     EXPECT_EQ(moduleTicks, 2);
 }
 
+TEST_F(ShellTest, EveryTopicTilesEmblemKeepsItsTextReadable) {
+    startShell();
+    for (int i = 1; i <= 10; ++i) {
+        std::string tile = "menu/g" + std::to_string(i);
+        auto* pill = dynamic_cast<Shape*>(d.node(tile + "/emblemBg"));
+        ASSERT_NE(pill, nullptr) << tile;
+        for (const char* part : {"/emblem", "/emblem2"}) {
+            if (auto* text = dynamic_cast<TextField*>(d.node(tile + part))) {
+                EXPECT_GE(contrastRatio(pill->prims().front().colour, text->colour), minTextContrast)
+                    << tile << part;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lx::testing
 

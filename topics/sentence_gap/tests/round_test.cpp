@@ -246,6 +246,21 @@ TEST_F(RoundTest, TheSentencePanelShakesForFifteenFramesAndSettles) {
     EXPECT_EQ(panel->x, x) << "it stays where the last step left it";
 }
 
+TEST_F(RoundTest, EveryLookOfEveryTileKeepsItsTextReadable) {
+    open("articles", {{"We saw _ owl.", "a,an,the,this", "an"}}, 1);
+    start(1);
+    ASSERT_EQ(t().tiles().size(), 4u);
+    for (Node* tileNode : t().tiles()) {
+        auto* tf = dynamic_cast<TextField*>(tileNode->find("tf"));
+        for (auto& look : tileNode->find("BC")->children()) {
+            auto* face = dynamic_cast<Shape*>(look.get());
+            ASSERT_NE(face, nullptr);
+            EXPECT_GE(contrastRatio(face->prims().back().colour, tf->colour), minTextContrast)
+                << tileNode->path() << " " << face->name();
+        }
+    }
+}
+
 TEST_F(RoundTest, TheReviewOfAOneSentenceRoundHasNoNextButton) {
     open("articles", underscoreBank(5), 1);
     start(3);
