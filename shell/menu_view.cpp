@@ -202,12 +202,7 @@ void Shell::buildPopup(Node& layer) {
     };
 
     auto& mute = rowButton("btnMute", py + 10);
-    auto& on = mute.add<Shape>("iconOn");
-    ui::drawSpeaker(on, 22, 24, 26, ui::text, true);
-    on.lookTag = 1;
-    auto& off = mute.add<Shape>("iconOff");
-    ui::drawSpeaker(off, 22, 24, 26, ui::textSecondary, false);
-    off.lookTag = 2;
+    ui::addMuteIcons(mute, 22, 24, 26);
     rowLabel(mute, "SOUND: ON", 1);
     rowLabel(mute, "SOUND: OFF", 2);
 

@@ -7,6 +7,12 @@
 namespace lx {
 namespace {
 std::string key(const char* base, int mode) { return base + std::to_string(mode); }
+
+// The sound toggle shows the crossed speaker while the topic is silent; it is never
+// dimmed, since it can always be pressed.
+void showSoundLook(Node* toggle, int audio) {
+    if (toggle) toggle->setLook(audio == 1 ? 1 : 2);
+}
 }  // namespace
 
 Topic::Topic(Services& services, const FrameSettings& settings)
@@ -156,30 +162,22 @@ void Topic::setMute() {
     Node* btn = screens_.layer().find("btnMute");
     if (!btn) return;
     btn->onPress = [this] { mute(); };
-    btn->setLook(1);
-    if (services_.sound.globalVolume() == 0) {
-        btn->alpha = 0.5f;
-        audio = 0;
-    } else {
-        btn->alpha = 1;
-        audio = 1;
-    }
+    audio = services_.sound.globalVolume() == 0 ? 0 : 1;
+    showSoundLook(btn, audio);
 }
 
 void Topic::mute() {
-    Node* btn = screens_.layer().find("btnMute");
     std::int64_t value;
     if (audio == 1) {
         audio = 0;
-        if (btn) btn->alpha = 0.5f;
         value = 1;
         services_.sound.setGlobalVolume(0);
     } else {
         audio = 1;
-        if (btn) btn->alpha = 1;
         value = 0;
         services_.sound.setGlobalVolume(1);
     }
+    showSoundLook(screens_.layer().find("btnMute"), audio);
     // The shell's flag is saved with its store's next flush.
     if (hlavni) hlavni->sopic().set("mute", value);
     if (settings_.muteWritesOwnStore) {
@@ -283,8 +281,8 @@ void Topic::setUpMenu(Node& layer) {
     // 7. Sound.
     setMute();
     if (hlavni && hlavni->sopic().number("mute").value_or(0) == 1) {
-        layer.find("btnMute")->alpha = 0.5f;
         audio = 0;
+        showSoundLook(layer.find("btnMute"), audio);
         services_.sound.setGlobalVolume(0);
     }
     // 8.

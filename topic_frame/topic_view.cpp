@@ -17,8 +17,6 @@ void drawBack(Shape& s, float cx, float cy, float size, Colour c) {
     s.polyline({{cx + 1.5f * u, cy - 3.5f * u}, {cx - 2 * u, cy}, {cx + 1.5f * u, cy + 3.5f * u}}, 1.6f * u, c);
 }
 
-void drawMute(Shape& s, float cx, float cy, float size, Colour c) { ui::drawSpeaker(s, cx, cy, size, c, true); }
-
 // The background and the title of a topic screen.
 void addHeader(Node& layer, const TextMetrics& m, const std::string& title, const std::string& subtitle) {
     ui::addBackground(layer);
@@ -51,7 +49,7 @@ void Topic::buildMenu(Node& layer, Scope&) {
     const TextMetrics& m = services_.metrics;
     addHeader(layer, m, settings_.title, "");
     ui::addIconButton(layer, m, "btnQuit", ui::margin, 14, drawBack);
-    ui::addIconButton(layer, m, "btnMute", W - ui::margin - 44, 14, drawMute);
+    ui::addMuteButton(layer, m, "btnMute", W - ui::margin - 44, 14);
 
     auto& pill = layer.add<Shape>("overallPill");
     pill.roundRect(W / 2 - 110, 58, 220, 32, 16, ui::withAlpha(ui::card, 230));

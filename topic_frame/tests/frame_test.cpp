@@ -126,7 +126,10 @@ TEST_F(TopicTest, TheTipToggleFlipsItsLookAndKeepsItAcrossRuns) {
 TEST_F(TopicTest, WithTheShellMutedTheTopicIsSilentUntilItsButtonTurnsSoundOn) {
     startShell(R"({"nick":"ZOE","score":0,"best":0,"consent":1,"rated":0,"mute":1,"update2":1})");
     Topic& t = open(1);
-    EXPECT_EQ(d.node(at("menu/btnMute"))->alpha, 0.5f);
+    // The crossed speaker, not a dimmed one: the toggle can still be pressed.
+    EXPECT_EQ(d.node(at("menu/btnMute"))->look(), 2);
+    EXPECT_EQ(d.node(at("menu/btnMute"))->alpha, 1);
+    EXPECT_TRUE(d.node(at("menu/btnMute/iconOff"))->shownInTree());
     EXPECT_EQ(d.sound().globalVolume(), 0);
     EXPECT_EQ(t.audio, 0);
     t.playSound("clickSound");
@@ -134,6 +137,7 @@ TEST_F(TopicTest, WithTheShellMutedTheTopicIsSilentUntilItsButtonTurnsSoundOn) {
 
     d.tap(at("menu/btnMute"));
     EXPECT_EQ(t.audio, 1);
+    EXPECT_EQ(d.node(at("menu/btnMute"))->look(), 1);
     EXPECT_EQ(d.sound().globalVolume(), 1);
     EXPECT_EQ(shell->profile().store().number("mute"), 0);
     EXPECT_EQ(d.storeJson(ProfileStore::storeName)["mute"], 1) << "saved with the next flush";

@@ -11,7 +11,6 @@ constexpr float tileH = 46;
 constexpr Colour tileText = Colour::rgb(0x14203A);  // dark on every tile look, for contrast
 
 void drawClose(Shape& s, float cx, float cy, float size, Colour c) { ui::drawCross(s, cx, cy, size * 0.8f, c); }
-void drawSound(Shape& s, float cx, float cy, float size, Colour c) { ui::drawSpeaker(s, cx, cy, size, c, true); }
 void drawBulb(Shape& s, float cx, float cy, float size, Colour c) {
     float u = size / 10;
     s.circle(cx, cy - 1 * u, 3.4f * u, c);
@@ -74,7 +73,7 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
     const TextMetrics& m = services().metrics;
     ui::addBackground(layer);
     ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawClose);
-    ui::addIconButton(layer, m, "btnMute", W - ui::margin - 44, 14, drawSound);
+    ui::addMuteButton(layer, m, "btnMute", W - ui::margin - 44, 14);
     auto& label = layer.add<Node>("mcRound");
     ui::addText(label, m, "tf_round", "ROUND 1", W / 2, 24, 22, ui::text, Align::Centre, Font::Black);
 

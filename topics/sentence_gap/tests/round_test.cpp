@@ -261,6 +261,17 @@ TEST_F(RoundTest, EveryLookOfEveryTileKeepsItsTextReadable) {
     }
 }
 
+TEST_F(RoundTest, TheRoundsSoundToggleShowsTheCrossedSpeakerWhileSilent) {
+    open("articles", underscoreBank(5), 1);
+    d.tap(at("menu/btnMute"));
+    start(1);
+    EXPECT_EQ(d.node(at("game/btnMute"))->look(), 2);
+    EXPECT_TRUE(d.node(at("game/btnMute/iconOff"))->shownInTree());
+    d.tap(at("game/btnMute"));
+    EXPECT_EQ(d.node(at("game/btnMute"))->look(), 1);
+    EXPECT_EQ(d.sound().globalVolume(), 1);
+}
+
 TEST_F(RoundTest, TheReviewOfAOneSentenceRoundHasNoNextButton) {
     open("articles", underscoreBank(5), 1);
     start(3);
