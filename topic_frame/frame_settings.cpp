@@ -5,16 +5,22 @@
 namespace lx {
 namespace {
 
+// A word's bonus counts down while it is shown.
+constexpr const char* wordFormTip = "THE FASTER YOU TYPE, THE MORE POINTS A WORD IS WORTH.";
+
 std::array<ModeInfo, 3> sentenceModes(int sentences, int perSentence, int roundSeconds, const std::string& task) {
     return {{
-        {"SENTENCE SERIES", std::to_string(sentences) + " SENTENCES, " + std::to_string(perSentence) + " SECONDS EACH",
+        {"SENTENCE SERIES",
+         std::to_string(sentences) + " SENTENCES, " + std::to_string(perSentence) + " SECONDS EACH",
          task + " Each sentence has its own countdown: finish it fast and the seconds left are your points. "
-                "A wrong tile costs 5 points and one of your 5 lives."},
+                "A wrong tile costs 5 points and one of your 5 lives.",
+         "THE FASTER YOU ANSWER, THE MORE POINTS A SENTENCE IS WORTH."},
         {"PRACTICE", "NO CLOCK, NO LIVES, NO SCORE",
-         task + " Take your time: nothing is counted. Go on to the next sentence whenever you like."},
+         task + " Take your time: nothing is counted. Go on to the next sentence whenever you like.", ""},
         {"TIME LIMIT", std::to_string(roundSeconds) + " SECONDS FOR AS MANY AS YOU CAN",
          task + " One countdown for the whole round: every finished sentence is worth 15 points. "
-                "A wrong tile costs 5 points and one of your 5 lives."},
+                "A wrong tile costs 5 points and one of your 5 lives.",
+         "EVERY FINISHED SENTENCE IS WORTH 15 POINTS: FINISH AS MANY AS YOU CAN."},
     }};
 }
 
@@ -84,18 +90,21 @@ std::vector<FrameSettings> makeTable() {
         return s;
     };
     {
-        auto& s = wordForm("english_verbs", "ENGLISH VERBS", "verbss", 290, 0x4FC3F7,
-                           {{{"TIMED", "TYPE THE FORMS AGAINST THE CLOCK",
-                              "Type the past simple and the past participle of the verb shown."},
-                             {"PRACTICE", "NO CLOCK, NO LIVES, NO SCORE", "Type the forms at your own pace."},
-                             {"CARDS", "LEARN THE FORMS", "Flip through the verbs and their forms."}}});
+        auto& s =
+            wordForm("english_verbs", "ENGLISH VERBS", "verbss", 290, 0x4FC3F7,
+                     {{{"TIMED", "TYPE THE FORMS AGAINST THE CLOCK",
+                        "Type the past simple and the past participle of the verb shown.", wordFormTip},
+                       {"PRACTICE", "NO CLOCK, NO LIVES, NO SCORE", "Type the forms at your own pace.", ""},
+                       {"CARDS", "LEARN THE FORMS", "Flip through the verbs and their forms.", ""}}});
         s.hidingDefault = true;
     }
     {
-        auto& s = wordForm("plurals", "PLURALS", "pluralsss", 267, 0x7BD389,
-                           {{{"TIMED", "TYPE THE PLURAL AGAINST THE CLOCK", "Type the plural of the word shown."},
-                             {"PRACTICE", "NO CLOCK, NO LIVES, NO SCORE", "Type the plural at your own pace."},
-                             {"CARDS", "LEARN THE PLURALS", "Flip through the words and their plurals."}}});
+        auto& s =
+            wordForm("plurals", "PLURALS", "pluralsss", 267, 0x7BD389,
+                     {{{"TIMED", "TYPE THE PLURAL AGAINST THE CLOCK", "Type the plural of the word shown.",
+                        wordFormTip},
+                       {"PRACTICE", "NO CLOCK, NO LIVES, NO SCORE", "Type the plural at your own pace.", ""},
+                       {"CARDS", "LEARN THE PLURALS", "Flip through the words and their plurals.", ""}}});
         s.submitDefaultAtStartup = false;
         s.bestOnHowto = true;
     }

@@ -17,6 +17,7 @@ struct ModeInfo {
     std::string title;  // on the mode button
     std::string blurb;  // one line under it
     std::string help;   // the how-to page of the mode
+    std::string tip;    // the how-to tip on how the mode scores
 };
 
 struct FrameSettings {

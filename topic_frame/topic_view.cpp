@@ -127,8 +127,11 @@ void Topic::buildHowto(Node& layer, Scope&) {
     auto& tbg = toggle.add<Shape>("bg");
     tbg.roundRect(0, 3, W - 2 * ui::margin, 72, ui::corner, ui::shadow);
     tbg.roundRect(0, 0, W - 2 * ui::margin, 72, ui::corner, ui::cardLight);
-    const char* tips[2] = {"THE FASTER YOU ANSWER, THE MORE POINTS A SENTENCE IS WORTH.",
-                           "SEND A GOOD ROUND TO THE BOARDS FROM THE RESULTS SCREEN."};
+    // The first tip tells how the mode chosen scores (a mode beyond the three buttons
+    // plays by the rules of the first).
+    const ModeInfo& mode =
+        settings_.modes[static_cast<std::size_t>(gameMode >= 1 && gameMode <= 3 ? gameMode - 1 : 0)];
+    const std::string tips[2] = {mode.tip, "SEND A GOOD ROUND TO THE BOARDS FROM THE RESULTS SCREEN."};
     for (int look = 1; look <= 2; ++look) {
         auto& info = toggle.add<Node>("info" + std::to_string(look));
         info.lookTag = look;

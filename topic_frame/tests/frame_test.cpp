@@ -149,6 +149,19 @@ TEST_F(TopicTest, WithTheShellMutedTheTopicIsSilentUntilItsButtonTurnsSoundOn) {
     EXPECT_EQ(d.sounds()[0].startMs, 30);
 }
 
+TEST_F(TopicTest, TheHowtoTipTellsHowTheChosenModeScores) {
+    startShell();
+    open(1);
+    d.tap(at("menu/b1"));
+    EXPECT_NE(d.text(at("howto/btnSubmit/info1/tf_tip")).find("THE FASTER YOU ANSWER"), std::string::npos);
+    d.tap(at("howto/btnExit"));
+    d.tap(at("menu/b3"));
+    std::string tip = d.text(at("howto/btnSubmit/info1/tf_tip"));
+    EXPECT_EQ(tip.find("FASTER YOU"), std::string::npos)
+        << "every sentence of the time limit is worth the same";
+    EXPECT_NE(tip.find("15 POINTS"), std::string::npos);
+}
+
 TEST_F(TopicTest, ConditionalsMirrorTheMuteFlagInTheirOwnStore) {
     startShell();
     open(9);
