@@ -240,7 +240,7 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
         host_.closeLeaderboard();
     };
 
-    ui::addText(layer, m, "tf_hint", "LETTERS AND DIGITS \u00B7 THE FIRST 20 ARE SENT", W / 2, H - 40,
+    ui::addText(layer, m, "tf_hint", "LETTERS A TO Z \u00B7 THE FIRST 20 ARE SENT", W / 2, H - 40,
                 ui::sizeCaption, ui::textSecondary, Align::Centre);
 
     buildConsent(layer);
