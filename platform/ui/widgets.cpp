@@ -73,6 +73,11 @@ Node& addMuteButton(Node& parent, const TextMetrics& metrics, std::string name, 
     return b;
 }
 
+void setEnabled(Node& control, bool enabled) {
+    control.alpha = enabled ? 1 : 0.4f;
+    control.takesInput = enabled;
+}
+
 TextField& addText(Node& parent, const TextMetrics& metrics, std::string name, const std::string& text, float x,
                    float y, float size, Colour colour, Align align, Font font) {
     auto& t = parent.add<TextField>(metrics, std::move(name));

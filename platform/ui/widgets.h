@@ -42,6 +42,10 @@ void addMuteIcons(Node& button, float cx, float cy, float size);
 // A 44 x 44 sound toggle with both looks.
 Node& addMuteButton(Node& parent, const TextMetrics& metrics, std::string name, float x, float y);
 
+// A control (one that takes a press as a whole) that has nothing to do is dimmed and
+// takes no presses: they go to what lies beneath it. Enabled, it is bright and takes them.
+void setEnabled(Node& control, bool enabled);
+
 // A text field placed at (x, y); centred text puts its centre at x.
 TextField& addText(Node& parent, const TextMetrics& metrics, std::string name, const std::string& text, float x,
                    float y, float size = sizeBody, Colour colour = ui::text, Align align = Align::Left,

@@ -24,6 +24,12 @@ public:
     int current_a = 0;
     int counterS = 0;
     std::vector<std::pair<std::string, std::string>> a_played;
+    // What the player did with each sentence of `a_played`, in the same order.
+    struct Outcome {
+        bool finished = false;
+        std::vector<std::string> wrongTaps;  // the wrong tiles tapped, each once, in order
+    };
+    std::vector<Outcome> outcomes;
     std::string sentence;
     std::string correctA;
     int current = 0;
@@ -62,6 +68,7 @@ private:
     Node& makeTile(Node& parent, const std::string& text, int index);
     void place(Node& tile);
     void setRoundLabel();
+    void updateHint();
     void showTick(int look);
     TextField* field(const char* path);
     Node* control(const char* path);

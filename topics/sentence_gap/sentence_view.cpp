@@ -106,6 +106,7 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
         ui::drawHeart(h, 0, 0, 20, ui::heart);
         h.y = 38.4f;
         h.alpha = 0.9f;
+        h.visible = false;  // shown while it floats up from a wrong tap
     }
     auto& practice = layer.add<Node>("mcPractice");
     auto& badge = practice.add<Shape>("bg");
