@@ -1,4 +1,4 @@
-// The real game under Xvfb: first launch, the settings popup's mute toggle clicked with
+// The real game under Xvfb: first launch, the notice closed and the settings popup's mute toggle clicked with
 // xdotool, Escape closing the popup and then leaving, the flag saved at exit.
 
 #include <gtest/gtest.h>
@@ -148,12 +148,21 @@ TEST_F(GameWindow, FirstLaunchMuteThenEscapeTwiceLeavesCleanlyWithTheFlagSaved) 
         }
     EXPECT_GT(colours.size(), 60u) << "the window looks empty";
 
-    // The gear, then the sound row of the popup.
+    // The notice closed, the gear, then the sound row of the popup.
     auto click = [&](float sx, float sy) {
         Output o = xdo({"mousemove", "--window", window, std::to_string(px(sx)), std::to_string(py(sy)), "click", "1"});
         ASSERT_EQ(o.code, 0) << o.out;
         std::this_thread::sleep_for(300ms);
     };
+    // The notice's button first: while the notice stands, nothing beneath it takes a click.
+    click(195, 394);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            json p = readJson(profileFile());
+            return p.is_object() && p.value("update1", 0) == 1;
+        },
+        10s))
+        << "the notice did not close";
     click(352, 36);
     click(274, 98);
 
