@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "leaderboard/entry.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/widgets.h"
 #include "topic_frame/catalogue.h"
 #include "topic_frame/round_kit/keyboard.h"
@@ -19,7 +20,6 @@ using leaderboard::shrinkText;
 constexpr float W = LeaderboardPanel::designWidth;
 constexpr float H = LeaderboardPanel::designHeight;
 constexpr float cardRadius = 22;
-constexpr Colour dim = Colour::rgb(0x0E1830, 150);
 constexpr Colour well = Colour::rgb(0x1B2A4A);  // sunk areas: the name box, the tab bar
 
 constexpr const char* nameChars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -101,7 +101,7 @@ LeaderboardPanel::LeaderboardPanel(Services& services, LeaderboardHost& host, Le
       screens_(*this) {
     // The panel covers the whole stage: what lies beneath takes no presses while it is open.
     auto& backdrop = add<Shape>("mcDim");
-    backdrop.rect(0, 0, Stage::width / panelScale, Stage::height / panelScale, dim);
+    backdrop.rect(0, 0, Stage::width / panelScale, Stage::height / panelScale, ui::modalDim);
     screens_.add("submit", [this](Node& layer, Scope& scope) { buildSubmit(layer, scope); });
     screens_.add("results", [this](Node& layer, Scope& scope) { buildResults(layer, scope); });
     screens_.go(first == LeaderboardHost::Screen::Submit ? "submit" : "results");
@@ -199,7 +199,7 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
         host_.closeLeaderboard();
     };
 
-    ui::addText(layer, m, "tf_hint", "LETTERS AND DIGITS \u00B7 THE FIRST 20 ARE SENT", W / 2, H - 40,
+    ui::addText(layer, m, "tf_hint", "LETTERS A TO Z \u00B7 THE FIRST 20 ARE SENT", W / 2, H - 40,
                 ui::sizeCaption, ui::textSecondary, Align::Centre);
 
     buildSending(layer, buttonsTop, row3 + keyH);

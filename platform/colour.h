@@ -17,4 +17,10 @@ struct Colour {
     friend constexpr bool operator==(const Colour&, const Colour&) = default;
 };
 
+// How far apart two opaque colours stand for the eye: the ratio of their relative
+// luminances (each plus 0.05), from 1 (the same) to 21 (black on white). Text keeps
+// at least 4.5 against what it is drawn on.
+double contrastRatio(Colour a, Colour b);
+inline constexpr double minTextContrast = 4.5;
+
 }  // namespace lx

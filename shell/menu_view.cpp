@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/ui/modal.h"
 #include "platform/ui/widgets.h"
 #include "shell/shell.h"
 
@@ -125,11 +126,7 @@ void Shell::buildMenu(Node& layer, Scope&) {
                 ui::onPrimary, Align::Centre);
 
     // The update notice, shown once.
-    auto& update = layer.add<Node>("mcUpdate");
-    update.x = 0;
-    update.y = 0;
-    auto& dim = update.add<Shape>("dim");
-    dim.rect(0, 0, Stage::width, Stage::height, Colour::rgb(0x0E1830, 150));
+    auto& update = layer.add<ui::Modal>("mcUpdate");
     ui::addCard(update, "card", 28, 190, 334, 250, ui::card, 18);
     auto& ribbon = update.add<Shape>("ribbon");
     ribbon.roundRect(28, 190, 334, 56, 18, ui::primary);
@@ -147,7 +144,7 @@ void Shell::buildMenu(Node& layer, Scope&) {
     (void)close;
 
     // The rating prompt: kept hidden on this screen.
-    auto& dialog = layer.add<Node>("dialog");
+    auto& dialog = layer.add<ui::Modal>("dialog");
     ui::addCard(dialog, "card", 40, 220, 310, 200);
     ui::addText(dialog, m, "tf_title", "ENJOYING LEXIMBA?", 195, 250, 22, ui::text, Align::Centre,
                 Font::Black);
@@ -190,12 +187,7 @@ void Shell::buildPopup(Node& layer) {
     };
 
     auto& mute = rowButton("btnMute", py + 10);
-    auto& on = mute.add<Shape>("iconOn");
-    ui::drawSpeaker(on, 22, 24, 26, ui::text, true);
-    on.lookTag = 1;
-    auto& off = mute.add<Shape>("iconOff");
-    ui::drawSpeaker(off, 22, 24, 26, ui::textSecondary, false);
-    off.lookTag = 2;
+    ui::addMuteIcons(mute, 22, 24, 26);
     rowLabel(mute, "SOUND: ON", 1);
     rowLabel(mute, "SOUND: OFF", 2);
 

@@ -4,6 +4,7 @@
 
 #include "build_config.h"
 #include "platform/transition.h"
+#include "platform/ui/modal.h"
 
 namespace lx {
 
@@ -127,10 +128,11 @@ const char* Shell::moduleName(int mode) {
 void Shell::setUpMenu(Node& layer, Scope&) {
     Store& store = profile_.store();
     // 1-2. The update notice shows once, on the first entry to the menu.
-    Node* update = layer.find("mcUpdate");
+    auto* update = dynamic_cast<ui::Modal*>(layer.find("mcUpdate"));
     if (!store.has("update2")) {
         store.set("update2", std::int64_t{1});
         store.flush();
+        update->show();  // above the settings popup and everything else on the menu
     } else {
         update->x = -1000;  // off screen
         store.flush();

@@ -165,15 +165,34 @@ void addSentenceScenes(Gallery& g) {
         c.driver.tap(t.name() + "/game/btnBc");
         c.advance(300);
     });
-    g.add("round_review", [](GalleryContext& c) {
-        auto& t = openRound(c, "articles", 1, articles, 3);
-        c.advance(750);
-        for (int k = 0; k < 2; ++k) {
+    // The review after a round of three: right at once, right after a wrong tap, and
+    // left with a wrong tap when the round was ended; one scene per page.
+    const char* reviewPages[] = {"round_review", "round_review_wrong", "round_review_unfinished"};
+    for (int page = 1; page <= 3; ++page) {
+        g.add(reviewPages[page - 1], [page](GalleryContext& c) {
+            auto& t = openRound(c, "articles", 1, articles, 3);
+            c.advance(750);
             c.driver.tap(tileOf(t, true)->path());
             c.advance(760);
-        }
-        c.driver.tap(t.name() + "/game/btnExit");
-        c.driver.tap(t.name() + "/over/btnWords");
+            c.driver.tap(tileOf(t, false)->path());
+            c.driver.tap(tileOf(t, true)->path());
+            c.advance(760);
+            c.driver.tap(tileOf(t, false)->path());
+            c.driver.tap(t.name() + "/game/btnExit");
+            c.driver.tap(t.name() + "/over/btnWords");
+            for (int k = 1; k < page; ++k) c.driver.tap(t.name() + "/over/mcWords/content/btnNext");
+        });
+    }
+    g.add("round_practice_prepositions", [](GalleryContext& c) {
+        openRound(c, "prepositions", 2, shippedBank("prepositions"), 2);
+        c.advance(750 + 500);
+    });
+    g.add("round_practice_hint_spent", [](GalleryContext& c) {
+        auto& t = openRound(c, "articles", 1, articles, 2);
+        c.advance(750 + 500);
+        c.driver.tap(t.name() + "/game/btnHint");
+        c.driver.tap(t.name() + "/game/btnHint");
+        c.advance(300);
     });
 }
 

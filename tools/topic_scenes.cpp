@@ -17,9 +17,11 @@ public:
     }
 };
 
-Topic& openTopic(GalleryContext& c, const char* module, int tile, const char* topicStore = nullptr) {
+Topic& openTopic(GalleryContext& c, const char* module, int tile, const char* topicStore = nullptr,
+                 bool muted = false) {
     std::ofstream(c.driver.storeFile(ProfileStore::storeName))
-        << R"({"nick":"ZOE","score":340,"best":0,"consent":1,"rated":0,"mute":0,"update2":1})";
+        << R"({"nick":"ZOE","score":340,"best":0,"consent":1,"rated":0,"update2":1,"mute":)"
+        << (muted ? 1 : 0) << "}";
     if (topicStore) std::ofstream(c.driver.storeFile(std::string(topicByModule(module)->storeName))) << topicStore;
     c.driver.modules().add(module, [&c, module] {
         return std::make_unique<SceneTopic>(c.services, *sentenceFrameFor(module));
@@ -46,6 +48,11 @@ constexpr const char* zigzag =
 
 void addTopicScenes(Gallery& g) {
     g.add("topic_menu", [](GalleryContext& c) { openTopic(c, "pronouns", 3, played); });
+    g.add("topic_menu_muted", [](GalleryContext& c) { openTopic(c, "articles", 1, played, true); });
+    g.add("topic_howto_time_limit", [](GalleryContext& c) {
+        openTopic(c, "articles", 1, played);
+        c.driver.tap("articles/menu/b3");
+    });
     g.add("topic_howto_hint", [](GalleryContext& c) {
         openTopic(c, "articles", 1);
         c.driver.tap("articles/menu/b1");

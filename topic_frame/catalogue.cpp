@@ -10,7 +10,7 @@ constexpr std::array<TopicInfo, 10> topics{{
      Family::SentenceGap},
     {"prepositions", 2, "PREPOSITIONS", "IN \xC2\xB7 ON \xC2\xB7 AT", Colour::rgb(0x1FB5A8), "prepositions",
      259, Family::SentenceGap},
-    {"pronouns", 3, "PRONOUNS", "HE \xC2\xB7 SHE \xC2\xB7 IT", Colour::rgb(0x8E7CFF), "pronouns", 299,
+    {"pronouns", 3, "PRONOUNS", "HE \xC2\xB7 SHE \xC2\xB7 IT", Colour::rgb(0x927EFF), "pronouns", 299,
      Family::SentenceGap},
     {"past_tenses", 4, "PAST TENSES", "-ED", Colour::rgb(0xFFB627), "pastsensessssss", 298,
      Family::SentenceGap},

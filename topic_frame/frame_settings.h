@@ -14,6 +14,7 @@ struct ModeInfo {
     std::string title;      // on the mode button
     std::string blurb;      // one line under it
     std::string help;       // the how-to page of the mode
+    std::string tip;        // the how-to tip on how the mode scores (none: empty)
     bool practice = false;  // scores nothing: no results screen, no best, no board
     bool board = false;     // the menu offers the mode's board beside its button
 };
@@ -21,7 +22,7 @@ struct ModeInfo {
 struct FrameSettings {
     const TopicInfo* topic = nullptr;  // who the topic is (the catalogue's row)
     std::vector<ModeInfo> modes;       // b1, b2, ... on the menu, in order
-    std::vector<std::string> tips;     // the how-to tip card, one look per tip
+    std::vector<std::string> tips;     // the how-to tips after the mode's own, one look each
 
     // Start-up.
     int storedModes = 6;                 // g1..gN are created on the first start

@@ -12,9 +12,7 @@ constexpr float graphX = 34, graphBase = 470;
 constexpr float graphScale = (cardW - 36) / ProgressPanel::graphWidth;
 }  // namespace
 
-ProgressPanel::ProgressPanel(const TextMetrics& m, const std::string& title) : Node("mcProgress") {
-    auto& dim = add<Shape>("dim");
-    dim.rect(0, 0, Stage::width, Stage::height, Colour::rgb(0x0E1830, 170));
+ProgressPanel::ProgressPanel(const TextMetrics& m, const std::string& title) : Modal("mcProgress") {
     ui::addCard(*this, "card", cardX, cardY, cardW, cardH, ui::card, 18);
     ui::addText(*this, m, "tf_title", "PROGRESS", Stage::width / 2, cardY + 18, 26, ui::text, Align::Centre,
                 Font::Black);
@@ -86,7 +84,7 @@ void ProgressPanel::close() {
     setLook(2);  // the closing look empties the graph and returns to the graph look
     graph1_->clearChildren();
     setLook(1);
-    visible = false;
+    hide();
 }
 
 }  // namespace lx

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/node.h"
 #include "platform/text_metrics.h"
+#include "platform/ui/modal.h"
 
 namespace lx {
 
-class ProgressPanel : public Node {
+class ProgressPanel : public ui::Modal {
 public:
     static constexpr float graphWidth = 390;
     static constexpr float graphHeight = 220;

@@ -7,7 +7,7 @@
 namespace lx {
 
 Topic::Topic(Services& services, const FrameSettings& settings)
-    : TopicCore(services, settings.info(), SoundRule{true, settings.muteWritesOwnStore, 0.5f}),
+    : TopicCore(services, settings.info(), SoundRule{true, settings.muteWritesOwnStore}),
       settings_(settings) {
     addScreen("menu", [this](Node& layer, Scope& scope) {
         onLeave(scope, [this] { menu_.reset(); });
@@ -37,6 +37,15 @@ bool Topic::isPractice(int mode) const {
 
 std::string Topic::roundScreen(int) const {
     return "preload";
+}
+
+std::vector<std::string> Topic::tipsFor(int mode) const {
+    std::vector<std::string> tips;
+    // A mode beyond the buttons plays by the rules of the first.
+    const ModeInfo* info = settings_.mode(mode) ? settings_.mode(mode) : settings_.mode(1);
+    if (info && !info->tip.empty()) tips.push_back(info->tip);
+    tips.insert(tips.end(), settings_.tips.begin(), settings_.tips.end());
+    return tips;
 }
 
 // ---- start-up ----
@@ -161,7 +170,7 @@ void Topic::again() {
 }
 
 void Topic::showWords() {
-    if (over_) over_->mcWords.visible = true;
+    if (over_) over_->mcWords.show();
 }
 
 // ---- results ----
@@ -194,8 +203,7 @@ void Topic::openProgress(int mode) {
     if (!panel) return;
     Store::List* list = progress(mode);
     panel->initProgress(list ? *list : Store::List{0}, bestOf(mode));
-    panel->visible = true;
-    panel->bringToFront();
+    panel->show();
 }
 
 void Topic::showP() {
@@ -296,7 +304,7 @@ void Topic::setUpOver(OverControls& c) {
     showOverall(c.tfOverall);
     checkTotal();
     wireBoard(c.btnRes100, totalMode);
-    c.mcWords.visible = false;
+    c.mcWords.hide();
     c.btnWords.onPress = [this] { showWords(); };
     fillReview(c.reviewContent);
     // The points button sends the round's points once; the shell spends it when they

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/modal.h"
 #include "topic_frame/frame_settings.h"
 #include "topic_frame/progress_panel.h"
 #include "topic_frame/topic_core.h"
@@ -54,8 +55,9 @@ protected:
     // --- extension points ---
     // The screen that starts a round of `mode` ("preload" unless the family says).
     virtual std::string roundScreen(int mode) const;
-    // The tips of the how-to screen for `mode` (the settings' tips unless the family says).
-    virtual std::vector<std::string> tipsFor(int) const { return settings_.tips; }
+    // The tips of the how-to screen for `mode`: the mode's own on how it scores, then the
+    // settings' tips, unless the family says otherwise.
+    virtual std::vector<std::string> tipsFor(int mode) const;
     // The family's own controls and wiring on the menu, how-to and results screens,
     // after the frame's set-up of each.
     virtual void extendMenu(Node& layer, Scope& scope) { (void)layer, (void)scope; }
@@ -96,7 +98,7 @@ private:
         Node& btnSubmit;
         Node& btnPoints;
         Node& btnWords;
-        Node& mcWords;
+        ui::Modal& mcWords;
         Node& reviewContent;
         Node& btnProgress;
         Node& mcBest;

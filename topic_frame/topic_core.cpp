@@ -79,7 +79,8 @@ void TopicCore::setMute(Node& button) {
 }
 
 void TopicCore::showMuteLook() {
-    if (Node* button = muteButton_.get()) button->alpha = audio == 1 ? 1.f : soundRule_.mutedAlpha;
+    // The crossed speaker while sound is off; never dimmed, since it can always be pressed.
+    if (Node* button = muteButton_.get()) button->setLook(audio == 1 ? 1 : 2);
 }
 
 void TopicCore::silence() {

@@ -22,7 +22,6 @@ public:
     struct SoundRule {
         bool consultsShellMute = true;    // a play is dropped while the shell's `mute` is 1
         bool muteWritesOwnStore = false;  // the mute button also writes (and flushes) the topic store
-        float mutedAlpha = 0.5f;          // the mute button's opacity while sound is off
     };
 
     TopicCore(Services& services, const TopicInfo& info, SoundRule sound);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/modal.h"
 #include "platform/ui/widgets.h"
 #include "topic_frame/topic.h"
 
@@ -17,10 +18,6 @@ void drawBack(Shape& s, float cx, float cy, float size, Colour c) {
     float u = size / 10;
     s.polyline({{cx + 1.5f * u, cy - 3.5f * u}, {cx - 2 * u, cy}, {cx + 1.5f * u, cy + 3.5f * u}}, 1.6f * u,
                c);
-}
-
-void drawMute(Shape& s, float cx, float cy, float size, Colour c) {
-    ui::drawSpeaker(s, cx, cy, size, c, true);
 }
 
 // The background and the title of a topic screen.
@@ -57,7 +54,7 @@ Topic::MenuControls Topic::buildMenu(Node& layer) {
     const TextMetrics& m = services().metrics;
     addHeader(layer, m, std::string(info().title), "");
     auto& quit = ui::addIconButton(layer, m, "btnQuit", ui::margin, 14, drawBack);
-    auto& muteButton = ui::addIconButton(layer, m, "btnMute", W - ui::margin - 44, 14, drawMute);
+    auto& muteButton = ui::addMuteButton(layer, m, "btnMute", W - ui::margin - 44, 14);
 
     auto& pill = layer.add<Shape>("overallPill");
     pill.roundRect(W / 2 - 110, 58, 220, 32, 16, ui::withAlpha(ui::card, 230));
@@ -244,16 +241,16 @@ Topic::OverControls Topic::buildOver(Node& layer) {
     auto& exit2 = addWideButton(layer, m, "btnExit2", "MENU", ui::margin, 592, W - 2 * ui::margin, 52, false);
 
     // The review panel: the family fills its content.
-    auto& words = layer.add<Node>("mcWords");
-    auto& dim = words.add<Shape>("dim");
-    dim.rect(0, 0, W, Stage::height, Colour::rgb(0x0E1830, 170));
-    ui::addCard(words, "card", ui::margin, 56, W - 2 * ui::margin, 560, ui::card, 18);
+    auto& words = layer.add<ui::Modal>("mcWords");
+    // Down to the stage's margin, so that no button of the results shows half beneath it.
+    ui::addCard(words, "card", ui::margin, 56, W - 2 * ui::margin, Stage::height - ui::margin - 56, ui::card, 18);
     ui::addText(words, m, "tf_title", "REVIEW", W / 2, 72, 24, ui::text, Align::Centre, Font::Black);
     auto& content = words.add<Node>("content");
     content.x = ui::margin + 16;
     content.y = 112;
-    auto& close = addWideButton(words, m, "btnExit", "CLOSE", W / 2 - 70, 548, 140, 48, true);
-    close.onPress = [&words] { words.visible = false; };
+    auto& close = addWideButton(words, m, "btnExit", "CLOSE", W / 2 - 70, Stage::height - 2 * ui::margin - 48, 140,
+                                48, true);
+    close.onPress = [&words] { words.hide(); };
 
     auto& panel = layer.add<ProgressPanel>(m, std::string(info().title));
     return {exit,   exit2,  again, scoreTf, overallTf,      res100, submitTotal,

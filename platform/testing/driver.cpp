@@ -169,6 +169,29 @@ std::string Driver::pressable(std::string_view path) const {
     return "takes no input";
 }
 
+std::vector<std::string> Driver::pressableControls(std::string_view path) const {
+    std::vector<std::string> out;
+    const Node* top = node(path);
+    if (!top) {
+        ADD_FAILURE() << "no node \"" << path << "\"";
+        return out;
+    }
+    std::vector<const Node*> todo{top};
+    while (!todo.empty()) {
+        const Node* n = todo.back();
+        todo.pop_back();
+        if (hasHandler(*n) && pressable(n->path()).empty()) {
+            // Named from `path`, as the caller named the top.
+            std::string rel;
+            for (const Node* a = n; a != top; a = a->parent()) rel = "/" + a->name() + rel;
+            out.push_back(std::string(path) + rel);
+        }
+        const auto& kids = n->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) todo.push_back(it->get());
+    }
+    return out;
+}
+
 std::optional<Point> Driver::fingerOn(std::string_view path, const char* action) const {
     std::string why = pressable(path);
     if (!why.empty()) {

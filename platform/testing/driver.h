@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -81,6 +82,9 @@ public:
     std::string pressable(std::string_view path) const;
     // A point where a press reaches the control, if there is one.
     std::optional<Point> pressPoint(std::string_view path) const;
+    // The controls (nodes with a press, release or drag handler) at or under `path` that
+    // a finger could press now, in the order they are drawn; each path starts with `path`.
+    std::vector<std::string> pressableControls(std::string_view path) const;
 
     // The device's side of the application.
     void background() { app_.background(); }

@@ -405,6 +405,15 @@ TEST_F(DriverPressTest, FindsAPointThatIsNotCovered) {
     EXPECT_EQ(log.size(), 2u);
 }
 
+TEST_F(DriverPressTest, ListsTheControlsAFingerCouldPress) {
+    button(menu, "btnOther", 100, 300);
+    auto& part = button(btn, "btnPart", 0, 0);  // inside a control that takes presses as a whole
+    (void)part;
+    EXPECT_EQ(d.pressableControls("menu"), (std::vector<std::string>{"menu/btnStart", "menu/btnOther"}));
+    d.root().add<Shape>("kryt").rect(0, 250, Stage::width, 200, Colour{});
+    EXPECT_EQ(d.pressableControls("menu"), (std::vector<std::string>{"menu/btnStart"}));
+}
+
 TEST_F(DriverPressTest, AnInputTransparentOverlayDoesNotCover) {
     auto& glow = d.root().add<Shape>("glow");
     glow.rect(0, 0, Stage::width, Stage::height, Colour{});

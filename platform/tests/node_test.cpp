@@ -147,5 +147,16 @@ TEST(ColourTest, ParsesHexAndRejectsTheRest) {
         EXPECT_FALSE(Colour::parse(bad)) << bad;
 }
 
+TEST(ColourTest, ContrastRatioRunsFromOneToTwentyOneEitherWayRound) {
+    const Colour white = Colour::rgb(0xFFFFFF), black = Colour::rgb(0x000000);
+    EXPECT_NEAR(contrastRatio(white, black), 21, 1e-9);
+    EXPECT_NEAR(contrastRatio(black, white), 21, 1e-9);
+    EXPECT_NEAR(contrastRatio(white, white), 1, 1e-9);
+    // A mid grey stands about 4.5 from white (the usual worked example).
+    EXPECT_NEAR(contrastRatio(Colour::rgb(0x767676), white), 4.54, 0.01);
+    // The first purple of the tiles fell short of the rule with the dark text on it.
+    EXPECT_LT(contrastRatio(Colour::rgb(0x8E7CFF), Colour::rgb(0x1B2A4A)), minTextContrast);
+}
+
 }  // namespace
 }  // namespace lx

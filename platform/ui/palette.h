@@ -15,7 +15,8 @@ inline constexpr Colour primary = Colour::rgb(0xFFB627);
 inline constexpr Colour onPrimary = Colour::rgb(0x1B2A4A);
 inline constexpr Colour tile1 = Colour::rgb(0xFF6B6B);
 inline constexpr Colour tile2 = Colour::rgb(0x1FB5A8);
-inline constexpr Colour tile3 = Colour::rgb(0x8E7CFF);
+// The nearest purple to #8E7CFF on which dark text keeps a contrast of 4.5 : 1.
+inline constexpr Colour tile3 = Colour::rgb(0x927EFF);
 inline constexpr Colour tileContrast = Colour::rgb(0xF4F4F4);
 inline constexpr Colour gap = Colour::rgb(0xFFCC66);
 inline constexpr Colour graphLine = Colour::rgb(0x99CC00);

@@ -57,6 +57,28 @@ Node& addIconButton(Node& parent, const TextMetrics& metrics, std::string name, 
 
 TextField* buttonLabel(Node& button) { return dynamic_cast<TextField*>(button.child("label")); }
 
+void addMuteIcons(Node& button, float cx, float cy, float size) {
+    auto& on = button.add<Shape>("iconOn");
+    drawSpeaker(on, cx, cy, size, text, true);
+    on.lookTag = 1;
+    auto& off = button.add<Shape>("iconOff");
+    drawSpeaker(off, cx, cy, size, textSecondary, false);
+    off.lookTag = 2;
+}
+
+Node& addMuteButton(Node& parent, const TextMetrics& metrics, std::string name, float x, float y) {
+    ButtonStyle style;
+    style.fill = card;
+    auto& b = addButton(parent, metrics, std::move(name), "", x, y, 44, 44, style);
+    addMuteIcons(b, 22, 22, 26);
+    return b;
+}
+
+void setEnabled(Node& control, bool enabled) {
+    control.alpha = enabled ? 1 : 0.4f;
+    control.takesInput = enabled;
+}
+
 TextField& addText(Node& parent, const TextMetrics& metrics, std::string name, const std::string& text, float x,
                    float y, float size, Colour colour, Align align, Font font) {
     auto& t = parent.add<TextField>(metrics, std::move(name));

@@ -36,6 +36,16 @@ TextField* buttonLabel(Node& button);
 using IconDrawer = void (*)(Shape&, float cx, float cy, float size, Colour);
 Node& addIconButton(Node& parent, const TextMetrics& metrics, std::string name, float x, float y, IconDrawer draw);
 
+// The sound toggle's icons, about (cx, cy): the speaker in look 1 (sound on) and the
+// crossed speaker in look 2 (sound off). Every sound toggle shows these.
+void addMuteIcons(Node& button, float cx, float cy, float size);
+// A 44 x 44 sound toggle with both looks.
+Node& addMuteButton(Node& parent, const TextMetrics& metrics, std::string name, float x, float y);
+
+// A control (one that takes a press as a whole) that has nothing to do is dimmed and
+// takes no presses: they go to what lies beneath it. Enabled, it is bright and takes them.
+void setEnabled(Node& control, bool enabled);
+
 // A text field placed at (x, y); centred text puts its centre at x.
 TextField& addText(Node& parent, const TextMetrics& metrics, std::string name, const std::string& text, float x,
                    float y, float size = sizeBody, Colour colour = ui::text, Align align = Align::Left,

@@ -76,6 +76,16 @@ TEST_F(ShellTest, TheUpdateNoticeClosesOnReleaseAndShowsOnlyOnce) {
     EXPECT_NE(again.node("menu/mcUpdate")->x, 0);
 }
 
+TEST_F(ShellTest, TheNoticeIsAModalAboveTheWholeMenuTheSettingsGearIncluded) {
+    startShell();
+    EXPECT_EQ(d.pressableControls("menu"), std::vector<std::string>{"menu/mcUpdate/btnClose"});
+    EXPECT_NE(d.pressable("menu/btnMenu/btnClose").find("covered by \"shell/menu/mcUpdate/dim\""),
+              std::string::npos);
+    d.tap("menu/mcUpdate/btnClose");
+    EXPECT_EQ(d.pressable("menu/btnMenu/btnClose"), "");
+    EXPECT_EQ(d.pressable("menu/g10"), "");
+}
+
 TEST_F(ShellTest, TheNoticeLeftOpenIsGoneAfterATopicHasBeenLeft) {
     registerStub("articles");
     startShell();
@@ -199,6 +209,21 @@ TEST_F(ShellTest, EndingATopicStopsItsTimersAndRebuildsTheMenu) {
     EXPECT_EQ(d.text("menu/tf_overall"), "OVERALL: 25");
     d.advance(5000);
     EXPECT_EQ(moduleTicks, 2);
+}
+
+TEST_F(ShellTest, EveryTopicTilesEmblemKeepsItsTextReadable) {
+    startShell();
+    for (int i = 1; i <= 10; ++i) {
+        std::string tile = "menu/g" + std::to_string(i);
+        auto* pill = dynamic_cast<Shape*>(d.node(tile + "/emblemBg"));
+        ASSERT_NE(pill, nullptr) << tile;
+        for (const char* part : {"/emblem", "/emblem2"}) {
+            if (auto* text = dynamic_cast<TextField*>(d.node(tile + part))) {
+                EXPECT_GE(contrastRatio(pill->prims().front().colour, text->colour), minTextContrast)
+                    << tile << part;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The real game under Xvfb: first launch, the settings popup's mute toggle clicked with
-// xdotool, Escape closing the popup and then leaving, the flag saved at exit; a double
-// click on a tile.
+// The real game under Xvfb: first launch, the notice closed and the settings popup's mute
+// toggle clicked with xdotool, Escape closing the popup and then leaving, the flag saved at
+// exit; a double click on a tile.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -165,6 +165,15 @@ TEST_F(GameWindow, FirstLaunchMuteThenEscapeTwiceLeavesCleanlyWithTheFlagSaved) 
         }
     EXPECT_GT(colours.size(), 60u) << "the window looks empty";
 
+    // The notice's button first: while the notice stands, nothing beneath it takes a click.
+    click(window, 195, 394);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            json p = readJson(profileFile());
+            return p.is_object() && p.value("update1", 0) == 1;
+        },
+        10s))
+        << "the notice did not close";
     // The gear, then the sound row of the popup.
     click(window, 352, 36);
     click(window, 274, 98);

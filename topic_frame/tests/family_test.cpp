@@ -14,8 +14,8 @@ namespace {
 FrameSettings standInFrame() {
     FrameSettings f;
     f.topic = topicByModule("english_verbs");
-    f.modes = {{"TIMED", "AGAINST THE CLOCK", "Type the forms.", false, true},
-               {"PRACTICE", "NO CLOCK", "At your own pace.", true, false}};
+    f.modes = {{"TIMED", "AGAINST THE CLOCK", "Type the forms.", "", false, true},
+               {"PRACTICE", "NO CLOCK", "At your own pace.", "", true, false}};
     f.tips = {"ONE TIP ONLY."};
     f.progressWhenMissing = true;
     f.progressOnOver = true;
@@ -48,7 +48,7 @@ protected:
 class OwnFrameTopic : public TopicCore {
 public:
     explicit OwnFrameTopic(Services& s)
-        : TopicCore(s, *topicByModule("synonyms"), SoundRule{false, false, 0.3f}) {
+        : TopicCore(s, *topicByModule("synonyms"), SoundRule{false, false}) {
         addScreen("menu", [this, &s](Node& layer, Scope&) {
             ui::addBackground(layer);
             ui::addButton(layer, s.metrics, "g1", "PLAY", 100, 200, 190, 60).onPress = [this] {

@@ -167,7 +167,10 @@ TEST_F(TopicTest, TheTipToggleFlipsItsLookAndKeepsItAcrossRuns) {
 TEST_F(TopicTest, WithTheShellMutedTheTopicIsSilentUntilItsButtonTurnsSoundOn) {
     startShell(R"({"nick":"ZOE","score":0,"best":0,"consent":1,"rated":0,"mute":1,"update2":1})");
     Topic& t = open(1);
-    EXPECT_EQ(d.node(at("menu/btnMute"))->alpha, 0.5f);
+    // The crossed speaker, not a dimmed one: the toggle can still be pressed.
+    EXPECT_EQ(d.node(at("menu/btnMute"))->look(), 2);
+    EXPECT_EQ(d.node(at("menu/btnMute"))->alpha, 1);
+    EXPECT_TRUE(d.node(at("menu/btnMute/iconOff"))->shownInTree());
     EXPECT_EQ(d.sound().globalVolume(), 0);
     EXPECT_EQ(t.audio, 0);
     t.playSound("clickSound");
@@ -175,6 +178,7 @@ TEST_F(TopicTest, WithTheShellMutedTheTopicIsSilentUntilItsButtonTurnsSoundOn) {
 
     d.tap(at("menu/btnMute"));
     EXPECT_EQ(t.audio, 1);
+    EXPECT_EQ(d.node(at("menu/btnMute"))->look(), 1);
     EXPECT_EQ(d.sound().globalVolume(), 1);
     EXPECT_EQ(shell->profile().store().number("mute"), 0);
     EXPECT_EQ(d.storeJson(ProfileStore::storeName)["mute"], 1) << "saved with the next flush";
@@ -184,6 +188,19 @@ TEST_F(TopicTest, WithTheShellMutedTheTopicIsSilentUntilItsButtonTurnsSoundOn) {
     EXPECT_EQ(d.sounds()[0].volume, 2);
     EXPECT_EQ(d.sounds()[0].furtherPlays, 1);
     EXPECT_EQ(d.sounds()[0].startMs, 30);
+}
+
+TEST_F(TopicTest, TheHowtoTipTellsHowTheChosenModeScores) {
+    startShell();
+    open(1);
+    d.tap(at("menu/b1"));
+    EXPECT_NE(d.text(at("howto/btnSubmit/info1/tf_tip")).find("THE FASTER YOU ANSWER"), std::string::npos);
+    d.tap(at("howto/btnExit"));
+    d.tap(at("menu/b3"));
+    std::string tip = d.text(at("howto/btnSubmit/info1/tf_tip"));
+    EXPECT_EQ(tip.find("FASTER YOU"), std::string::npos)
+        << "every sentence of the time limit is worth the same";
+    EXPECT_NE(tip.find("15 POINTS"), std::string::npos);
 }
 
 TEST_F(TopicTest, ConditionalsMirrorTheMuteFlagInTheirOwnStore) {

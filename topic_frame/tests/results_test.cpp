@@ -33,6 +33,34 @@ TEST_F(TopicTest, ARoundIsAddedToTheTotalTheOverallScoreAndTheBest) {
     EXPECT_NE(d.node(at("over/mcWords/content/reviewed")), nullptr);
 }
 
+TEST_F(TopicTest, TheReviewAndProgressPanelsAreModalsOverTheirScreens) {
+    using Paths = std::vector<std::string>;
+    startShell();
+    open(3);  // pronouns: progress on how-to and on the results
+    d.tap(at("menu/b1"));
+    d.tap(at("howto/btnProgress"));
+    EXPECT_EQ(d.pressableControls(at("howto")), Paths{at("howto/mcProgress/btnQuit")});
+    d.tap(at("howto/mcProgress/btnQuit"));
+    points = 30;
+    d.tap(at("howto/btnStart"));
+    d.tap(at("game/btnEnd"));
+
+    d.tap(at("over/btnWords"));
+    EXPECT_EQ(d.pressableControls(at("over")), Paths{at("over/mcWords/btnExit")});
+    EXPECT_NE(
+        d.pressable(at("over/btnExit2")).find("covered by \"shell/holder/loader/" + at("over/mcWords/")),
+        std::string::npos);
+    // Nor does the menu button show half beneath the card.
+    Rect card = d.node(at("over/mcWords/card"))->worldBounds(),
+         menu = d.node(at("over/btnExit2"))->worldBounds();
+    EXPECT_TRUE(card.contains({menu.x, menu.y}) && card.contains({menu.x + menu.w - 1, menu.y + menu.h - 1}));
+    d.tap(at("over/mcWords/btnExit"));
+    d.tap(at("over/btnProgress"));
+    EXPECT_EQ(d.pressableControls(at("over")), Paths{at("over/mcProgress/btnQuit")});
+    d.tap(at("over/mcProgress/btnQuit"));
+    EXPECT_EQ(d.pressable(at("over/btnExit2")), "");
+}
+
 struct BestCase {
     const char* topic;
     int tile;

@@ -7,20 +7,22 @@ namespace {
 
 std::vector<ModeInfo> sentenceModes(int sentences, int perSentence, int roundSeconds,
                                     const std::string& task) {
-    return {
-        {"SENTENCE SERIES",
-         std::to_string(sentences) + " SENTENCES, " + std::to_string(perSentence) + " SECONDS EACH",
-         task + " Each sentence has its own countdown: finish it fast and the seconds left are your points. "
-                "A wrong tile costs 5 points and one of your 5 lives.",
-         false, true},
-        {"PRACTICE", "NO CLOCK, NO LIVES, NO SCORE",
-         task + " Take your time: nothing is counted. Go on to the next sentence whenever you like.", true,
-         false},
-        {"TIME LIMIT", std::to_string(roundSeconds) + " SECONDS FOR AS MANY AS YOU CAN",
-         task + " One countdown for the whole round: every finished sentence is worth 15 points. "
-                "A wrong tile costs 5 points and one of your 5 lives.",
-         false, true},
-    };
+    ModeInfo series{"SENTENCE SERIES",
+                    std::to_string(sentences) + " SENTENCES, " + std::to_string(perSentence) + " SECONDS EACH",
+                    task + " Each sentence has its own countdown: finish it fast and the seconds left are your "
+                           "points. A wrong tile costs 5 points and one of your 5 lives.",
+                    "THE FASTER YOU ANSWER, THE MORE POINTS A SENTENCE IS WORTH."};
+    series.board = true;
+    ModeInfo practice{"PRACTICE", "NO CLOCK, NO LIVES, NO SCORE",
+                      task + " Take your time: nothing is counted. Go on to the next sentence whenever you like.",
+                      ""};
+    practice.practice = true;
+    ModeInfo timeLimit{"TIME LIMIT", std::to_string(roundSeconds) + " SECONDS FOR AS MANY AS YOU CAN",
+                       task + " One countdown for the whole round: every finished sentence is worth 15 points. "
+                              "A wrong tile costs 5 points and one of your 5 lives.",
+                       "EVERY FINISHED SENTENCE IS WORTH 15 POINTS: FINISH AS MANY AS YOU CAN."};
+    timeLimit.board = true;
+    return {series, practice, timeLimit};
 }
 
 FrameSettings sentence(std::string_view module, int sentences, int perSentence, int roundSeconds,
@@ -28,8 +30,7 @@ FrameSettings sentence(std::string_view module, int sentences, int perSentence, 
     FrameSettings s;
     s.topic = topicByModule(module);
     s.modes = sentenceModes(sentences, perSentence, roundSeconds, task);
-    s.tips = {"THE FASTER YOU ANSWER, THE MORE POINTS A SENTENCE IS WORTH.",
-              "SEND A GOOD ROUND TO THE BOARDS FROM THE RESULTS SCREEN."};
+    s.tips = {"SEND A GOOD ROUND TO THE BOARDS FROM THE RESULTS SCREEN."};
     return s;
 }
 

@@ -59,6 +59,7 @@ void SentenceTopic::startRound() {
     current = 0;
     all_.clear();
     a_played.clear();
+    outcomes.clear();
     posX = lineSpace = 0;
     paused = false;
     correctA.clear();
@@ -77,7 +78,7 @@ void SentenceTopic::startRound() {
     } else {
         // Practice has no countdown.
         for (const char* c : {"tf_lives", "tf_limit", "tf_score", "heart", "heartHolder", "livesPill",
-                              "limitPill", "scorePill"})
+                              "limitPill", "scorePill", "statIcons"})
             if (Node* n = control(c)) n->visible = false;
         control("mcPractice")->visible = true;
         for (const char* c : {"tf_bonus_info", "tf_score_info"})
@@ -90,7 +91,6 @@ void SentenceTopic::startRound() {
     next->onPress = [this] { showNext(); };
     Node* hintBtn = control("btnHint");
     hintBtn->onPress = [this] { hint(); };
-    hintBtn->alpha = practice ? 1.f : 0.4f;  // the hint helps in practice only
     initSentence();
     control("btnBc")->onPress = [this] { changeColor(); };
     control("btnExit")->onPress = [this] { showEnd(); };
@@ -120,6 +120,7 @@ void SentenceTopic::initSentence() {
     setRoundLabel();
     sentence = upperCase(e.sentence);
     a_played.emplace_back(sentence, upperCase(e.answer));
+    outcomes.emplace_back();
     Node* panel = control("mcHelp");
     shake(*panel, 15, 10);
     correctA = upperCase(e.answer);
@@ -132,6 +133,7 @@ void SentenceTopic::initSentence() {
     // The tiles, each line centred on the screen.
     layChoices(pieces);
     posX = lineSpace = 0;
+    updateHint();
 }
 
 void SentenceTopic::layChoices(const std::vector<std::string>& pieces) {
@@ -194,12 +196,21 @@ void SentenceTopic::tapWord(Node& tile) {
         putTiles(*control("holder"));  // the choices left close up
         playSound(round_.comboSound);
         showTick(2);
+        outcomes.back().finished = true;
     } else {
         tile.alpha = round_.wrongOpacity;
+        tile.setTag("tried", 1);
+        auto& wrongTaps = outcomes.back().wrongTaps;
+        if (tf && std::find(wrongTaps.begin(), wrongTaps.end(), tf->text()) == wrongTaps.end())
+            wrongTaps.push_back(tf->text());
+        updateHint();
         showTick(3);
         if (round_.floatingHeart)
             if (Node* heart = control("heartHolder/heartMc")) {
-                run_->heartTween = services().tweens.fromTo(*heart, Prop::Y, 38.4f, -83, 1000);
+                // Seen only while it floats: at rest it would stand over the lives icon.
+                heart->visible = true;
+                run_->heartTween = services().tweens.fromTo(*heart, Prop::Y, 38.4f, -83, 1000,
+                                                            [heart] { heart->visible = false; });
             }
         shake(tile, 10, 10);
         playSound(round_.wrongSound);
@@ -235,6 +246,7 @@ void SentenceTopic::showTick(int look) {
 void SentenceTopic::checkLevelComplete() {
     if (current != 1) return;
     allow = false;
+    updateHint();
     auto view = completedView(sentence, correctA, round_.gap, ui::text, ui::gap);
     field("mcHelp/tf")->setSpans(view.spans);
     int delay = isPractice(gameMode) ? round_.completionDelayPractice : round_.completionDelay;
@@ -343,43 +355,119 @@ std::vector<Node*> SentenceTopic::tiles() const {
     return out;
 }
 
+namespace {
+
+// A wrong tile the hint may still fade: neither faded nor tapped already.
+bool fadeable(const Node& tile, const std::string& answer) {
+    auto* tf = dynamic_cast<const TextField*>(tile.find("tf"));
+    return tf && tf->text() != answer && tile.tag("dead") != 1 && tile.tag("tried") != 1;
+}
+
+}  // namespace
+
 void SentenceTopic::hint() {
-    // Practice only: fades one wrong tile, which stops answering; scored modes ignore it.
+    // Practice only: fades one wrong tile, which stops answering.
     if (!isPractice(gameMode) || !allow) return;
     for (Node* tile : tiles()) {
-        auto* tf = dynamic_cast<TextField*>(tile->find("tf"));
-        if (!tf || tf->text() == correctA || tile->tag("dead") == 1) continue;
+        if (!fadeable(*tile, correctA)) continue;
         tile->setTag("dead", 1);
         tile->alpha = 0.15f;
         tile->onPress = nullptr;
-        return;
+        break;
     }
+    updateHint();
+}
+
+void SentenceTopic::updateHint() {
+    // Bright and pressable only while it can fade something: in practice, while the
+    // sentence is open and a wrong tile is still untouched.
+    Node* btn = control("btnHint");
+    if (!btn) return;
+    bool can = isPractice(gameMode) && allow;
+    if (can) {
+        auto open = tiles();
+        can = std::any_of(open.begin(), open.end(), [this](Node* t) { return fadeable(*t, correctA); });
+    }
+    ui::setEnabled(*btn, can);
 }
 
 // ---- review ----
+
+namespace {
+
+// The review's card, and the row at its foot that tells how the sentence went.
+constexpr float cardW = 326, cardH = 272, verdictY = cardH - 34;
+
+// The review's verdict on a sentence: its mark's look and the line beside it.
+constexpr int markRight = 1, markWrong = 2, markUnfinished = 3;
+
+std::pair<int, std::string> verdict(const SentenceTopic::Outcome& o) {
+    std::string line;
+    if (!o.wrongTaps.empty()) {
+        line = "YOU TAPPED: ";
+        for (std::size_t i = 0; i < o.wrongTaps.size(); ++i) line += (i ? ", " : "") + o.wrongTaps[i];
+    }
+    if (!o.finished) line += line.empty() ? "NOT FINISHED" : " \u00B7 NOT FINISHED";
+    if (!o.wrongTaps.empty()) return {markWrong, line};
+    return o.finished ? std::pair{markRight, std::string("RIGHT FIRST TIME")}
+                      : std::pair{markUnfinished, line};
+}
+
+Node& addMark(Node& parent, float cx, float cy) {
+    auto& mark = parent.add<Node>("mcMark");
+    mark.takesInput = false;
+    mark.childrenTakeInput = false;
+    auto& right = mark.add<Shape>("right");
+    right.lookTag = markRight;
+    right.circle(cx, cy, 15, ui::right);
+    ui::drawTick(right, cx, cy + 1, 20, ui::text);
+    auto& wrong = mark.add<Shape>("wrong");
+    wrong.lookTag = markWrong;
+    wrong.circle(cx, cy, 15, ui::wrong);
+    ui::drawCross(wrong, cx, cy, 18, ui::text);
+    auto& open = mark.add<Shape>("unfinished");
+    open.lookTag = markUnfinished;
+    open.circle(cx, cy, 15, ui::textSecondary);
+    open.circle(cx, cy, 12.5f, ui::cardLight);
+    open.roundRect(cx - 7, cy - 1.5f, 14, 3, 1.5f, ui::textSecondary);
+    return mark;
+}
+
+}  // namespace
 
 void SentenceTopic::fillReview(Node& content) {
     const TextMetrics& m = services().metrics;
     auto& panel = content.add<Node>("mcHelp");
     auto& card = panel.add<Shape>("card");
-    card.roundRect(0, 0, 326, 240, ui::corner, ui::cardLight);
+    card.roundRect(0, 0, cardW, cardH, ui::corner, ui::cardLight);
     auto& tf = panel.add<TextField>(m, "tf");
     tf.setStyle(Font::Bold, ui::sizeSentence, ui::text, Align::Centre);
     tf.boxWidth = 300;
     tf.wrap = true;
     tf.x = 13;
     tf.y = 24;
-    auto& counter = ui::addText(content, m, "tf_lives", "", 163, 262, ui::sizeBody, ui::textSecondary,
+    // How the player did with the sentence: a mark and a line beside it.
+    card.rect(16, verdictY - 26, cardW - 32, 1.5f, ui::line);
+    auto& mark = addMark(panel, 32, verdictY);
+    auto& said = ui::addText(panel, m, "tf_mark", "", 56, 0, 15, ui::text, Align::Left, Font::Black);
+    said.boxWidth = cardW - 56 - 14;
+    said.wrap = true;
+    auto& counter = ui::addText(content, m, "tf_lives", "", 163, cardH + 20, ui::sizeBody, ui::textSecondary,
                                 Align::Centre, Font::Black);
-    auto& next = ui::addButton(content, m, "btnNext", "NEXT", 93, 300, 140, 52);
+    auto& next = ui::addButton(content, m, "btnNext", "NEXT", 93, cardH + 56, 140, 52);
     auto position = std::make_shared<int>(-1);
-    auto step = [this, position, &tf, &counter] {
+    auto step = [this, position, &tf, &counter, &mark, &said] {
         int n = static_cast<int>(a_played.size());
         if (n == 0) return;
         ++*position;
+        auto k = static_cast<std::size_t>(*position);
         counter.setText(std::to_string(*position + 1) + "/" + std::to_string(n));
-        const auto& [s, answer] = a_played[static_cast<std::size_t>(*position)];
+        const auto& [s, answer] = a_played[k];
         tf.setSpans(completedView(s, answer, round_.gap, ui::text, ui::gap).spans);
+        auto [look, line] = verdict(k < outcomes.size() ? outcomes[k] : Outcome{});
+        mark.setLook(look);
+        said.setText(line);
+        said.y = verdictY - said.textHeight() / 2;
         if (*position >= n - 1) *position = -1;
     };
     next.onPress = step;

@@ -30,6 +30,12 @@ public:
     int current_a = 0;
     int counterS = 0;
     std::vector<std::pair<std::string, std::string>> a_played;
+    // What the player did with each sentence of `a_played`, in the same order.
+    struct Outcome {
+        bool finished = false;
+        std::vector<std::string> wrongTaps;  // the wrong tiles tapped, each once, in order
+    };
+    std::vector<Outcome> outcomes;
     std::string sentence;
     std::string correctA;
     int current = 0;
@@ -80,6 +86,7 @@ private:
     void fitSentence(TextField& tf, const std::vector<TextSpan>& question,
                      const std::vector<TextSpan>& completed);
     void setRoundLabel();
+    void updateHint();
     void showTick(int look);
     TextField* field(const char* path);
     Node* control(const char* path);

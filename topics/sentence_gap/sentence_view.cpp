@@ -16,7 +16,6 @@ constexpr float answersY = 352, choicesY = 424, barY = 600, roomAboveBar = 8;
 constexpr Colour tileText = Colour::rgb(0x14203A);  // dark on every tile look, for contrast
 
 void drawClose(Shape& s, float cx, float cy, float size, Colour c) { ui::drawCross(s, cx, cy, size * 0.8f, c); }
-void drawSound(Shape& s, float cx, float cy, float size, Colour c) { ui::drawSpeaker(s, cx, cy, size, c, true); }
 void drawBulb(Shape& s, float cx, float cy, float size, Colour c) {
     float u = size / 10;
     s.circle(cx, cy - 1 * u, 3.4f * u, c);
@@ -99,7 +98,7 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
     const TextMetrics& m = services().metrics;
     ui::addBackground(layer);
     ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawClose);
-    ui::addIconButton(layer, m, "btnMute", W - ui::margin - 44, 14, drawSound);
+    ui::addMuteButton(layer, m, "btnMute", W - ui::margin - 44, 14);
     auto& label = layer.add<Node>("mcRound");
     ui::addText(label, m, "tf_round", "ROUND 1", W / 2, 24, 22, ui::text, Align::Centre, Font::Black);
 
@@ -132,6 +131,7 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
         ui::drawHeart(h, 0, 0, 20, ui::heart);
         h.y = 38.4f;
         h.alpha = 0.9f;
+        h.visible = false;  // shown while it floats up from a wrong tap
     }
     auto& practice = layer.add<Node>("mcPractice");
     auto& badge = practice.add<Shape>("bg");

@@ -146,10 +146,11 @@ TEST_F(RoundTest, PracticeCountsNothingAndGoesOnThroughAUsedUpBank) {
     EXPECT_EQ(t().sopic().number("total"), 0);
 }
 
-TEST_F(RoundTest, TheHintFadesAWrongTileInPracticeAndIsInertInScoredModes) {
+TEST_F(RoundTest, TheHintTakesPressesOnlyWhileItHasAWrongTileToFade) {
     open("articles", underscoreBank(5), 1);
     start(2);
-    d.tap(at("game/btnHint"));
+    const std::string hint = at("game/btnHint");
+    d.tap(hint);
     int faded = 0;
     for (Node* n : t().tiles())
         if (n->alpha < 0.5f) {
@@ -159,9 +160,30 @@ TEST_F(RoundTest, TheHintFadesAWrongTileInPracticeAndIsInertInScoredModes) {
             EXPECT_EQ(d.sounds().size(), before) << "a faded tile answers no more";
         }
     EXPECT_EQ(faded, 1);
+    EXPECT_EQ(d.pressable(hint), "") << "one wrong tile is left to fade";
+    d.tap(hint);
+    EXPECT_NE(d.pressable(hint), "") << "both wrong tiles are faded";
+    EXPECT_LT(d.node(hint)->alpha, 1);
+
+    // A finished sentence has nothing to fade; a wrong tile already tapped counts as faded.
+    auto next = [&] {
+        tapRight();
+        EXPECT_NE(d.pressable(hint), "") << "the sentence is finished";
+        d.advance(750);
+        d.tap(at("game/btnNext"));
+        EXPECT_EQ(d.pressable(hint), "") << "bright again for the next sentence";
+        EXPECT_EQ(d.node(hint)->alpha, 1);
+    };
+    next();
+    next();
+    tapWrong();
+    d.tap(hint);
+    EXPECT_NE(d.pressable(hint), "");
     d.tap(at("game/btnExit"));
+
     start(1);
-    d.tap(at("game/btnHint"));
+    EXPECT_NE(d.pressable(hint), "") << "scored modes have no hint";
+    EXPECT_LT(d.node(hint)->alpha, 1);
     for (Node* n : t().tiles()) EXPECT_EQ(n->alpha, 1.0f);
     EXPECT_EQ(t().lives(), 5);
 }
@@ -322,6 +344,74 @@ TEST_F(RoundTest, TheSentencePanelShakesForFifteenFramesAndSettles) {
     EXPECT_LE(std::abs(y - y0), 0.5f);
     d.advance(500);
     EXPECT_EQ(panel->x, x) << "it stays where the last step left it";
+}
+
+TEST_F(RoundTest, TheReviewMarksTheSentencesGotWrong) {
+    open("articles", underscoreBank(20), 1);
+    start(3);
+    finishSentence();
+    std::string first = dynamic_cast<TextField*>(tile(false)->find("tf"))->text();
+    tapWrong();
+    tapWrong();  // the same tile again: named once
+    finishSentence();
+    std::vector<std::string> wrongTaps;
+    for (Node* n : t().tiles())
+        if (n != tile(true)) {
+            wrongTaps.push_back(dynamic_cast<TextField*>(n->find("tf"))->text());
+            d.tap(n->path());
+        }
+    d.tap(at("game/btnExit"));
+
+    // The mark shown and the line beside it.
+    auto seen = [&] {
+        std::string shown;
+        for (auto& c : d.node(at("over/mcWords/content/mcHelp/mcMark"))->children())
+            if (c->shownInTree()) shown += c->name();
+        return std::pair{shown, text("over/mcWords/content/mcHelp/tf_mark")};
+    };
+    d.tap(at("over/btnWords"));
+    const std::pair<std::string, std::string> expected[] = {
+        {"right", "RIGHT FIRST TIME"},
+        {"wrong", "YOU TAPPED: " + first},
+        {"wrong", "YOU TAPPED: " + wrongTaps[0] + ", " + wrongTaps[1] + " \u00B7 NOT FINISHED"}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(seen(), e);
+        d.tap(at("over/mcWords/content/btnNext"));
+    }
+
+    // A sentence left untouched is neither right nor wrong.
+    d.tap(at("over/mcWords/btnExit"));
+    d.tap(at("over/btnAgain"));
+    d.advance(750);
+    d.tap(at("game/btnExit"));
+    d.tap(at("over/btnWords"));
+    EXPECT_EQ(seen(), (std::pair<std::string, std::string>{"unfinished", "NOT FINISHED"}));
+}
+
+TEST_F(RoundTest, EveryLookOfEveryTileKeepsItsTextReadable) {
+    open("articles", {{"We saw _ owl.", "a,an,the,this", "an"}}, 1);
+    start(1);
+    ASSERT_EQ(t().tiles().size(), 4u);
+    for (Node* tileNode : t().tiles()) {
+        auto* tf = dynamic_cast<TextField*>(tileNode->find("tf"));
+        for (auto& look : tileNode->find("BC")->children()) {
+            auto* face = dynamic_cast<Shape*>(look.get());
+            ASSERT_NE(face, nullptr);
+            EXPECT_GE(contrastRatio(face->prims().back().colour, tf->colour), minTextContrast)
+                << tileNode->path() << " " << face->name();
+        }
+    }
+}
+
+TEST_F(RoundTest, TheRoundsSoundToggleShowsTheCrossedSpeakerWhileSilent) {
+    open("articles", underscoreBank(5), 1);
+    d.tap(at("menu/btnMute"));
+    start(1);
+    EXPECT_EQ(d.node(at("game/btnMute"))->look(), 2);
+    EXPECT_TRUE(d.node(at("game/btnMute/iconOff"))->shownInTree());
+    d.tap(at("game/btnMute"));
+    EXPECT_EQ(d.node(at("game/btnMute"))->look(), 1);
+    EXPECT_EQ(d.sound().globalVolume(), 1);
 }
 
 TEST_F(RoundTest, TheReviewOfAOneSentenceRoundHasNoNextButton) {

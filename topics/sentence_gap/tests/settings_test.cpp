@@ -1,5 +1,6 @@
 // What sets the six sentence topics' rounds apart, checked on small banks of their own.
 
+#include "platform/ui/palette.h"
 #include "topics/sentence_gap/tests/round_fixture.h"
 
 namespace lx::testing {
@@ -42,16 +43,21 @@ TEST_P(EachTopic, TheSeriesHasItsLabelCountdownDelayAndSounds) {
     EXPECT_EQ(text("game/mcRound/tf_round"), c.seriesLabel);
     EXPECT_EQ(text("game/tf_limit"), std::to_string(c.perSentence));
     d.advance(1000);
+    Node* heart = d.node(at("game/heartHolder/heartMc"));
+    EXPECT_EQ(heart != nullptr, c.floatingHeart);
+    if (heart) {
+        EXPECT_FALSE(heart->shownInTree()) << "at rest it would stand over the lives icon";
+    }
     Node* wrong = tile(false);
     d.tap(wrong->path());
     EXPECT_FLOAT_EQ(wrong->alpha, c.wrongOpacity);
     EXPECT_EQ(d.sound().effects().back(), c.wrong);
-    EXPECT_EQ(d.node(at("game/heartHolder/heartMc")) != nullptr, c.floatingHeart);
-    if (c.floatingHeart) {
-        Node* heart = d.node(at("game/heartHolder/heartMc"));
+    if (heart) {
         EXPECT_FLOAT_EQ(heart->y, 38.4f);
+        EXPECT_TRUE(heart->shownInTree());
         d.advance(1000);
         EXPECT_FLOAT_EQ(heart->y, -83);
+        EXPECT_FALSE(heart->shownInTree());
     }
     tapRight();
     EXPECT_EQ(d.sound().effects().back(), c.combo);
@@ -77,6 +83,25 @@ TEST_P(EachTopic, TheTimeLimitAndPracticeFollowTheTopicsSettings) {
     tapRight();
     d.advance(c.practiceDelay);
     EXPECT_TRUE(d.node(at("game/btnNext"))->visible);
+}
+
+TEST_P(EachTopic, PracticeDrawsNoScoreLivesOrCountdown) {
+    openIt();
+    start(1);
+    const Point scoreStat{Stage::width - ui::margin - 40, 91};
+    EXPECT_NE(d.stage().topmostAt(scoreStat), d.node(at("game/bg"))) << "the score is drawn in a scored mode";
+    d.tap(at("game/btnExit"));
+    d.tap(at("over/btnExit"));
+    start(2);
+    // Across the band of the three stats, only the practice badge is drawn on the background.
+    Node* background = d.node(at("game/bg"));
+    Node* badge = d.node(at("game/mcPractice"));
+    for (float y : {70.f, 91.f, 112.f})
+        for (float x = ui::margin; x < Stage::width - ui::margin; x += 6) {
+            Node* top = d.stage().topmostAt({x, y});
+            EXPECT_TRUE(top == background || top->parent() == badge)
+                << top->path() << " at " << x << ", " << y;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sentence, EachTopic, ::testing::ValuesIn(topics),
