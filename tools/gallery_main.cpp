@@ -13,6 +13,7 @@
 #include "platform/sdl/draw.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/png.h"
 #include "tools/gallery.h"
 
 namespace {

@@ -1,11 +1,9 @@
 #include "platform/sdl/draw.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "platform/stage.h"
 #include "platform/text_metrics.h"
@@ -48,6 +46,18 @@ public:
 private:
     std::uint64_t h_ = 14695981039346656037ull;
 };
+
+void addPrims(Hasher& h, const std::vector<Shape::Prim>& prims) {
+    for (const Shape::Prim& p : prims) {
+        h.add(p.kind);
+        h.add(p.colour);
+        h.add(p.colour2);
+        h.add(p.radius);
+        h.add(p.thickness);
+        h.add(p.points.size());
+        for (const Point& q : p.points) h.add(q);
+    }
+}
 
 bool samePrims(const std::vector<Shape::Prim>& x, const std::vector<Shape::Prim>& y) {
     if (x.size() != y.size()) return false;
@@ -174,12 +184,15 @@ TextCache::~TextCache() {
 }
 
 void TextCache::clear() {
-    evictBeyond(0, 0);
+    evictBeyond(0, 0, true);
 }
 
-void TextCache::evictBeyond(std::size_t entries, std::size_t pixels) {
+void TextCache::evictBeyond(std::size_t entries, std::size_t pixels, bool all) {
     while (!items_.empty() && (items_.size() > entries || pixels_ > pixels)) {
         Item& last = items_.back();
+        // From the least recently used on: once it is of this frame, so is every other.
+        // (Before the first frame is marked, nothing is spared.)
+        if (!all && frame_ != 0 && last.lastFrame == frame_) break;
         pixels_ -= static_cast<std::size_t>(last.entry.w) * static_cast<std::size_t>(last.entry.h);
         if (last.entry.texture) SDL_DestroyTexture(last.entry.texture);
         index_.erase(last.key);
@@ -193,6 +206,7 @@ const TextCache::Entry* TextCache::get(const std::string& utf8, Font font, float
     std::string key = cacheKey(utf8, font, pixelSize, colour);
     if (auto it = index_.find(key); it != index_.end()) {
         items_.splice(items_.begin(), items_, it->second);
+        it->second->lastFrame = frame_;
         return &it->second->entry;
     }
     // Widths grow in proportion to the size: the ink of a run ends where the measure says,
@@ -231,7 +245,7 @@ const TextCache::Entry* TextCache::get(const std::string& utf8, Font font, float
     std::size_t area = static_cast<std::size_t>(entry.w) * static_cast<std::size_t>(entry.h);
     // Room for the new entry first, so the one handed back is never the one evicted.
     evictBeyond(maxEntries_ - 1, maxPixels_ > area ? maxPixels_ - area : 0);
-    items_.push_front({std::move(key), entry});
+    items_.push_front({std::move(key), entry, frame_});
     index_[items_.front().key] = items_.begin();
     pixels_ += area;
     return &items_.front().entry;
@@ -269,15 +283,7 @@ bool ShapePictures::makeRoom(std::size_t pixels) {
 
 std::uint64_t ShapePictures::hashOf(const std::vector<Shape::Prim>& prims, const Placement& placement) {
     Hasher h;
-    for (const Shape::Prim& p : prims) {
-        h.add(p.kind);
-        h.add(p.colour);
-        h.add(p.colour2);
-        h.add(p.radius);
-        h.add(p.thickness);
-        h.add(p.points.size());
-        for (const Point& q : p.points) h.add(q);
-    }
+    addPrims(h, prims);
     const Placement& l = placement;
     for (float v : {l.a, l.b, l.c, l.d, l.fx, l.fy, l.alpha}) h.add(v);
     for (int v : {l.x, l.y, l.w, l.h}) h.add(v);
@@ -285,7 +291,8 @@ std::uint64_t ShapePictures::hashOf(const std::vector<Shape::Prim>& prims, const
 }
 
 const ShapePictures::Picture* ShapePictures::get(const std::vector<Shape::Prim>& prims,
-                                                 const Placement& placement, Point origin, std::uint64_t hash) {
+                                                 const Placement& placement, Point origin,
+                                                 std::uint64_t hash) {
     if (auto it = index_.find(hash); it != index_.end()) {
         auto item = it->second;
         if (samePlacement(item->placement, placement) && samePrims(item->prims, prims)) {
@@ -361,7 +368,134 @@ std::size_t shapePixelsFor(SDL_Renderer* renderer) {
     return (info.flags & SDL_RENDERER_SOFTWARE) ? TreeDrawer::defaultShapePixels : 0;
 }
 
+// Whole pixels from x0, y0 up to x1, y1 (widened by `margin`), within a target of w x h.
+SDL_Rect pixelsAround(float x0, float y0, float x1, float y1, int margin, int w, int h) {
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
+        return {0, 0, w, h};
+    auto clampTo = [](float v, int hi) {
+        return static_cast<int>(std::clamp(v, 0.f, static_cast<float>(hi)));
+    };
+    int l = clampTo(std::floor(x0) - static_cast<float>(margin), w);
+    int t = clampTo(std::floor(y0) - static_cast<float>(margin), h);
+    int r = clampTo(std::ceil(x1) + static_cast<float>(margin), w);
+    int b = clampTo(std::ceil(y1) + static_cast<float>(margin), h);
+    return {l, t, std::max(0, r - l), std::max(0, b - t)};
+}
+
+// The pixels a shape can touch, from the pixel (ox, oy) that its origin falls in, its
+// transform to pixels being `toPicture` from there: its bounds, widened by the longest
+// mitre of its lines and the soft edge, within a target of w x h. Empty: none of it shows.
+SDL_Rect shapeArea(const Shape& s, const Affine& toPicture, float ox, float oy, int w, int h) {
+    Rect b = s.contentBounds();
+    float widen = 0;
+    for (const auto& p : s.prims())
+        if (p.kind == Shape::Kind::Polyline) widen = std::max(widen, p.thickness);
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool firstCorner = true;
+    for (Point corner :
+         {Point{b.x - widen, b.y - widen}, Point{b.x + b.w + widen, b.y - widen},
+          Point{b.x - widen, b.y + b.h + widen}, Point{b.x + b.w + widen, b.y + b.h + widen}}) {
+        Point q = toPicture.apply(corner);
+        if (firstCorner) {
+            x0 = x1 = q.x, y0 = y1 = q.y;
+            firstCorner = false;
+        }
+        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    }
+    if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
+        return {static_cast<int>(-ox), static_cast<int>(-oy), w, h};
+    constexpr float edge = 3;  // pixels: the soft edge and its mitres
+    x0 = std::max(std::floor(x0 - edge), -ox);
+    y0 = std::max(std::floor(y0 - edge), -oy);
+    x1 = std::min(std::ceil(x1 + edge), static_cast<float>(w) - ox);
+    y1 = std::min(std::ceil(y1 + edge), static_cast<float>(h) - oy);
+    if (!(x1 > x0 && y1 > y0)) return {};
+    return {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+}
+
+void addBytes(Hasher& h, const std::string& text) {
+    h.add(text.size());
+    for (char c : text) h.add(c);
+}
+
+bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    int l = std::min(a.x, b.x), t = std::min(a.y, b.y);
+    int r = std::max(a.x + a.w, b.x + b.w), btm = std::max(a.y + a.h, b.y + b.h);
+    return {l, t, r - l, btm - t};
+}
+
+std::size_t areaOf(const SDL_Rect& r) {
+    return static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
+}
+
 }  // namespace
+
+std::vector<SDL_Rect> changedRegions(const std::vector<Footprint>& before,
+                                     const std::vector<Footprint>& after) {
+    std::vector<SDL_Rect> out;
+    auto add = [&](const SDL_Rect& r) {
+        if (r.w > 0 && r.h > 0) out.push_back(r);
+    };
+    // Most frames change little: the same steps lead and end both lists.
+    const std::size_t n = before.size(), m = after.size();
+    std::size_t lead = 0;
+    while (lead < n && lead < m && before[lead] == after[lead]) ++lead;
+    std::size_t tail = 0;
+    while (tail < n - lead && tail < m - lead && before[n - 1 - tail] == after[m - 1 - tail]) ++tail;
+
+    // Between them, steps of the new frame are matched in order to the same steps of the
+    // last one; what is left unmatched on either side changed. The matched steps keep
+    // their order, so outside the unmatched steps' bounds every pixel sees the same steps.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> places;
+    for (std::size_t i = lead; i < n - tail; ++i) places[before[i].key].push_back(i);
+    std::vector<bool> matched(n, false);
+    std::size_t next = lead;  // matches come from here on
+    for (std::size_t j = lead; j < m - tail; ++j) {
+        bool found = false;
+        if (auto it = places.find(after[j].key); it != places.end())
+            for (std::size_t i : it->second)
+                if (i >= next && before[i] == after[j]) {
+                    matched[i] = true;
+                    next = i + 1;
+                    found = true;
+                    break;
+                }
+        if (!found) add(after[j].bounds);
+    }
+    for (std::size_t i = lead; i < n - tail; ++i)
+        if (!matched[i]) add(before[i].bounds);
+
+    // Fewer, larger regions: each is drawn in a pass of its own.
+    constexpr std::size_t manyRegions = 64, mostRegions = 8, nearArea = 64 * 64;
+    if (out.size() > manyRegions) {
+        SDL_Rect all = out.front();
+        for (const SDL_Rect& r : out) all = unite(all, r);
+        return {all};
+    }
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < out.size() && !merged; ++i)
+            for (std::size_t k = i + 1; k < out.size(); ++k) {
+                SDL_Rect u = unite(out[i], out[k]);
+                if (overlaps(out[i], out[k]) || areaOf(u) <= areaOf(out[i]) + areaOf(out[k]) + nearArea) {
+                    out[i] = u;
+                    out.erase(out.begin() + static_cast<std::ptrdiff_t>(k));
+                    merged = true;
+                    break;
+                }
+            }
+    }
+    if (out.size() > mostRegions) {
+        SDL_Rect all = out.front();
+        for (const SDL_Rect& r : out) all = unite(all, r);
+        return {all};
+    }
+    return out;
+}
 
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts)
     : TreeDrawer(renderer, fonts, shapePixelsFor(renderer)) {}
@@ -370,16 +504,50 @@ TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts, std::size_t shape
     : renderer_(renderer), text_(renderer, fonts), pictures_(renderer, shapePixels) {}
 
 void TreeDrawer::draw(const Node& root, const Affine& toPixels, const Node* pressed) {
+    collect(root, toPixels, pressed);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    pictures_.newFrame();
-    std::swap(lastKeys_, keys_);
-    keys_.clear();
-    if (SDL_GetRendererOutputSize(renderer_, &targetW_, &targetH_) != 0) targetW_ = targetH_ = 0;
-    drawNode(root, toPixels, 1, pressed);
-    flush();
+    drawOps(nullptr);
 }
 
-void TreeDrawer::drawNode(const Node& n, const Affine& parentWorld, float parentAlpha, const Node* pressed) {
+Redrawn TreeDrawer::redraw(const Node& root, const Affine& toPixels, const Node* pressed,
+                           const SDL_Rect& area, bool full) {
+    collect(root, toPixels, pressed);
+    now_.clear();
+    for (const DrawOp& op : ops_) now_.push_back(op.print);
+    std::vector<SDL_Rect> regions = full ? std::vector<SDL_Rect>{area} : changedRegions(shown_, now_);
+    std::swap(shown_, now_);
+
+    Redrawn done;
+    for (const SDL_Rect& region : regions) {
+        SDL_Rect clip;
+        if (!SDL_IntersectRect(&region, &area, &clip)) continue;
+        SDL_RenderSetClipRect(renderer_, &clip);
+        // What a full frame starts from.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        drawOps(&clip);
+        done.bounds = done.regions == 0 ? clip : unite(done.bounds, clip);
+        ++done.regions;
+        done.pixels += areaOf(clip);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return done;
+}
+
+void TreeDrawer::collect(const Node& root, const Affine& toPixels, const Node* pressed) {
+    pictures_.newFrame();
+    text_.newFrame();
+    std::swap(lastKeys_, keys_);
+    keys_.clear();
+    ops_.clear();
+    if (SDL_GetRendererOutputSize(renderer_, &targetW_, &targetH_) != 0) targetW_ = targetH_ = 0;
+    collectNode(root, toPixels, 1, pressed);
+}
+
+void TreeDrawer::collectNode(const Node& n, const Affine& parentWorld, float parentAlpha,
+                             const Node* pressed) {
     if (!n.visible || !n.shownInParentLook()) return;
     float alpha = parentAlpha * std::clamp(n.alpha, 0.f, 1.f);
     if (alpha <= 0) return;
@@ -396,25 +564,33 @@ void TreeDrawer::drawNode(const Node& n, const Affine& parentWorld, float parent
     if (scale <= 0) return;
 
     if (auto* shape = dynamic_cast<const Shape*>(&n)) {
-        drawShape(*shape, world, alpha);
+        collectShape(*shape, world, alpha);
     } else if (auto* text = dynamic_cast<const TextField*>(&n)) {
-        drawText(*text, world, alpha);
+        collectText(*text, world, alpha);
     }
-    for (const auto& child : n.children()) drawNode(*child, world, alpha, pressed);
+    for (const auto& child : n.children()) collectNode(*child, world, alpha, pressed);
 }
 
-void TreeDrawer::drawShape(const Shape& s, const Affine& world, float alpha) {
-    if (s.prims().empty() || (pictures_.maxPixels() > 0 && drawShapePicture(s, world, alpha))) return;
-    TessellateOptions options{unitScale(world), true};
-    for (const auto& prim : s.prims()) {
-        mesh_.clear();
-        tessellate(mesh_, prim, options);
-        appendMesh(vertices_, indices_, mesh_, world, alpha);
-    }
+void TreeDrawer::collectShape(const Shape& s, const Affine& world, float alpha) {
+    if (s.prims().empty()) return;
+    SDL_Rect bounds = shapeArea(s, world, 0, 0, targetW_, targetH_);
+    if (bounds.w <= 0 || bounds.h <= 0) return;  // nothing of it on the target
+    if (pictures_.maxPixels() > 0 && collectPicture(s, world, alpha)) return;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Triangles;
+    op.shape = &s;
+    op.world = world;
+    op.alpha = alpha;
+    Hasher h;
+    h.add(op.kind);
+    addPrims(h, s.prims());
+    for (float v : {world.a, world.b, world.c, world.d, world.tx, world.ty, alpha}) h.add(v);
+    op.print = {h.value(), bounds};
+    ops_.push_back(op);
 }
 
 // False when the shape is to be drawn directly.
-bool TreeDrawer::drawShapePicture(const Shape& s, const Affine& world, float alpha) {
+bool TreeDrawer::collectPicture(const Shape& s, const Affine& world, float alpha) {
     const auto& prims = s.prims();
     float ox = std::floor(world.tx), oy = std::floor(world.ty);
     if (!std::isfinite(ox) || !std::isfinite(oy) || std::abs(ox) > 1e6f || std::abs(oy) > 1e6f) return false;
@@ -428,34 +604,10 @@ bool TreeDrawer::drawShapePicture(const Shape& s, const Affine& world, float alp
         l.alpha = alpha;
         fade = 1;
     }
-
-    // The pixels the shape can touch: its bounds, widened by the longest mitre of its lines
-    // and the soft edge, in pixels from its origin's pixel, within the target.
-    Rect b = s.contentBounds();
-    float widen = 0;
-    for (const auto& p : prims)
-        if (p.kind == Shape::Kind::Polyline) widen = std::max(widen, p.thickness);
-    Affine toPicture{l.a, l.b, l.c, l.d, l.fx, l.fy};
-    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    bool firstCorner = true;
-    for (Point corner : {Point{b.x - widen, b.y - widen}, Point{b.x + b.w + widen, b.y - widen},
-                         Point{b.x - widen, b.y + b.h + widen}, Point{b.x + b.w + widen, b.y + b.h + widen}}) {
-        Point q = toPicture.apply(corner);
-        if (firstCorner) {
-            x0 = x1 = q.x, y0 = y1 = q.y;
-            firstCorner = false;
-        }
-        x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
-    }
-    constexpr float edge = 3;  // pixels: the soft edge and its mitres
-    x0 = std::max(std::floor(x0 - edge), -ox);
-    y0 = std::max(std::floor(y0 - edge), -oy);
-    x1 = std::min(std::ceil(x1 + edge), static_cast<float>(targetW_) - ox);
-    y1 = std::min(std::ceil(y1 + edge), static_cast<float>(targetH_) - oy);
-    if (!(x1 > x0 && y1 > y0)) return true;  // nothing of it on the target
-    if ((x1 - x0) * (y1 - y0) > static_cast<float>(pictures_.maxPixels())) return false;
-    l.x = static_cast<int>(x0), l.y = static_cast<int>(y0);
-    l.w = static_cast<int>(x1 - x0), l.h = static_cast<int>(y1 - y0);
+    SDL_Rect cut = shapeArea(s, Affine{l.a, l.b, l.c, l.d, l.fx, l.fy}, ox, oy, targetW_, targetH_);
+    if (cut.w <= 0 || cut.h <= 0) return false;
+    if (static_cast<float>(areaOf(cut)) > static_cast<float>(pictures_.maxPixels())) return false;
+    l.x = cut.x, l.y = cut.y, l.w = cut.w, l.h = cut.h;
 
     std::uint64_t hash = ShapePictures::hashOf(prims, l);
     auto last = lastKeys_.find(&s);
@@ -465,25 +617,27 @@ bool TreeDrawer::drawShapePicture(const Shape& s, const Affine& world, float alp
     const ShapePictures::Picture* picture = pictures_.get(prims, l, {ox, oy}, hash);
     if (!picture) return false;
 
-    flush();  // what was drawn so far lies beneath
-    Uint8 a = static_cast<Uint8>(std::lround(std::clamp(fade, 0.f, 1.f) * 255));
-    SDL_SetTextureAlphaMod(picture->texture, a);
-    SDL_SetTextureBlendMode(picture->texture,
-                            picture->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_Rect dst{static_cast<int>(ox) + picture->x, static_cast<int>(oy) + picture->y, picture->w, picture->h};
-    SDL_RenderCopy(renderer_, picture->texture, nullptr, &dst);
+    DrawOp op;
+    op.kind = DrawOp::Kind::Picture;
+    op.texture = picture->texture;
+    op.alphaMod = static_cast<Uint8>(std::lround(std::clamp(fade, 0.f, 1.f) * 255));
+    op.blend = !(picture->opaque && op.alphaMod == 255);
+    SDL_Rect dst{static_cast<int>(ox) + picture->x, static_cast<int>(oy) + picture->y, picture->w,
+                 picture->h};
+    op.dst = {static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+              static_cast<float>(dst.h)};
+    Hasher h;
+    h.add(op.kind);
+    h.add(hash);
+    h.add(dst);
+    h.add(op.alphaMod);
+    h.add(op.blend);
+    op.print = {h.value(), dst};
+    ops_.push_back(op);
     return true;
 }
 
-void TreeDrawer::flush() {
-    if (!indices_.empty())
-        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
-    vertices_.clear();
-    indices_.clear();
-}
-
-void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) {
+void TreeDrawer::collectText(const TextField& t, const Affine& world, float alpha) {
     const auto& lines = t.lines();
     if (lines.empty()) return;
     float scale = unitScale(world);
@@ -494,7 +648,6 @@ void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) 
     float unitsPerPixel = t.size / pixelSize;
     bool upright = world.b == 0 && world.c == 0 && world.a > 0 && world.d > 0;
 
-    flush();  // shapes drawn so far lie beneath this text
     Uint8 a = static_cast<Uint8>(std::lround(std::clamp(alpha, 0.f, 1.f) * 255));
     // The transform as rotation and scale along each axis (the tree makes no shears).
     float angle = std::atan2(world.b, world.a) * 180 / std::numbers::pi_v<float>;
@@ -520,14 +673,18 @@ void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) 
             float penX = pen.value_or(0) - static_cast<float>(e->originX);
             if (upright) *pen += static_cast<float>(e->w - e->originX);
             if (span.colour.a == 0) continue;
-            SDL_SetTextureAlphaMod(e->texture, a);
+            DrawOp op;
+            op.kind = DrawOp::Kind::Text;
+            op.texture = e->texture;
+            op.alphaMod = a;
             SDL_FRect drawn;
             if (upright) {
                 // One texture pixel on one screen pixel: the sharpest text there is.
                 Point p = world.apply({x0, top});
-                SDL_FRect dst{penX, std::round(p.y), static_cast<float>(e->w), static_cast<float>(e->h)};
-                SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
-                drawn = {dst.x + e->ink.x, dst.y + e->ink.y, e->ink.w, e->ink.h};
+                op.dst = {penX, std::round(p.y), static_cast<float>(e->w), static_cast<float>(e->h)};
+                op.print.bounds = pixelsAround(op.dst.x, op.dst.y, op.dst.x + op.dst.w, op.dst.y + op.dst.h,
+                                               1, targetW_, targetH_);
+                drawn = {op.dst.x + e->ink.x, op.dst.y + e->ink.y, e->ink.w, e->ink.h};
             } else {
                 // Turned text goes through the renderer's own rotation, which filters
                 // (the software renderer included), about the run's centre.
@@ -535,46 +692,80 @@ void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) 
                 float runLeft = x0 - static_cast<float>(e->originX) * unitsPerPixel;
                 Point centre =
                     world.apply({runLeft + e->w * unitsPerPixel / 2, top + e->h * unitsPerPixel / 2});
-                SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
-                SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, angle, nullptr,
-                                  static_cast<SDL_RendererFlip>(flip));
+                op.dst = {centre.x - w / 2, centre.y - h / 2, w, h};
+                op.angle = angle;
+                op.flip = static_cast<SDL_RendererFlip>(flip);
+                op.turned = true;
+                // The turned box, and a pixel of filtering around it.
+                float rad = angle * std::numbers::pi_v<float> / 180;
+                float hx = std::abs(w / 2 * std::cos(rad)) + std::abs(h / 2 * std::sin(rad));
+                float hy = std::abs(w / 2 * std::sin(rad)) + std::abs(h / 2 * std::cos(rad));
+                op.print.bounds = pixelsAround(centre.x - hx, centre.y - hy, centre.x + hx, centre.y + hy, 2,
+                                               targetW_, targetH_);
                 drawn = turnedInk(world, runLeft, top, unitsPerPixel, e->ink);
             }
             if (drawnText_ && e->ink.w > 0) drawnText_->push_back({&t, drawn});
+            if (op.print.bounds.w <= 0 || op.print.bounds.h <= 0) continue;
+            Hasher h;
+            h.add(op.kind);
+            addBytes(h, span.text);
+            h.add(t.font);
+            h.add(pixelSize);
+            h.add(span.colour);
+            h.add(op.dst);
+            h.add(op.alphaMod);
+            h.add(op.angle);
+            h.add(op.flip);
+            op.print.key = h.value();
+            ops_.push_back(op);
         }
     }
 }
 
-// ---- Offscreen pictures
-
-bool renderToPng(const Node& root, FontSet& fonts, float pixelScale, const std::filesystem::path& file,
-                 std::string* error, const Node* pressed) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + SDL_GetError();
-        return false;
-    };
-    if (pixelScale <= 0) pixelScale = 1;
-    int w = static_cast<int>(std::lround(Stage::width * pixelScale));
-    int h = static_cast<int>(std::lround(Stage::height * pixelScale));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return fail("cannot make a surface");
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    if (!renderer) {
-        SDL_FreeSurface(surface);
-        return fail("cannot make a software renderer");
+void TreeDrawer::drawOps(const SDL_Rect* clip) {
+    for (const DrawOp& op : ops_) {
+        if (clip && !overlaps(op.print.bounds, *clip)) continue;
+        switch (op.kind) {
+            case DrawOp::Kind::Triangles:
+                drawTriangles(op);
+                break;
+            case DrawOp::Kind::Picture: {
+                flush();  // what was drawn so far lies beneath
+                SDL_SetTextureAlphaMod(op.texture, op.alphaMod);
+                SDL_SetTextureBlendMode(op.texture, op.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+                SDL_Rect dst{static_cast<int>(op.dst.x), static_cast<int>(op.dst.y),
+                             static_cast<int>(op.dst.w), static_cast<int>(op.dst.h)};
+                SDL_RenderCopy(renderer_, op.texture, nullptr, &dst);
+                break;
+            }
+            case DrawOp::Kind::Text:
+                flush();  // shapes drawn so far lie beneath this text
+                SDL_SetTextureAlphaMod(op.texture, op.alphaMod);
+                if (op.turned)
+                    SDL_RenderCopyExF(renderer_, op.texture, nullptr, &op.dst, op.angle, nullptr, op.flip);
+                else
+                    SDL_RenderCopyF(renderer_, op.texture, nullptr, &op.dst);
+                break;
+        }
     }
-    {
-        TreeDrawer drawer(renderer, fonts);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        drawer.draw(root, Affine{pixelScale, 0, 0, pixelScale, 0, 0}, pressed);
-        SDL_RenderFlush(renderer);
-    }  // the drawer's textures belong to the renderer: gone before it
-    bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
-    if (!ok && error) *error = std::string("cannot save ") + file.string() + ": " + IMG_GetError();
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    return ok;
+    flush();
+}
+
+void TreeDrawer::drawTriangles(const DrawOp& op) {
+    TessellateOptions options{unitScale(op.world), true};
+    for (const auto& prim : op.shape->prims()) {
+        mesh_.clear();
+        tessellate(mesh_, prim, options);
+        appendMesh(vertices_, indices_, mesh_, op.world, op.alpha);
+    }
+}
+
+void TreeDrawer::flush() {
+    if (!indices_.empty())
+        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                           indices_.data(), static_cast<int>(indices_.size()));
+    vertices_.clear();
+    indices_.clear();
 }
 
 }  // namespace lx::sdl

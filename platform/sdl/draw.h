@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -18,7 +17,8 @@
 namespace lx::sdl {
 
 // Rendered runs of text, kept as textures by text, face, pixel size and colour. Bounded in
-// entries and in pixels; the least recently used go first.
+// entries and in pixels; the least recently used go first, but never one used in the
+// current frame (a frame's texts are all listed before any is drawn).
 class TextCache {
 public:
     struct Entry {
@@ -42,18 +42,25 @@ public:
     std::size_t size() const { return items_.size(); }
     std::size_t pixels() const { return pixels_; }
     void clear();
+    // Marks the start of a frame: entries used from here on stay until the next, even
+    // beyond the bounds.
+    void newFrame() { ++frame_; }
 
 private:
     struct Item {
         std::string key;
         Entry entry;
+        std::uint64_t lastFrame;
     };
-    void evictBeyond(std::size_t entries, std::size_t pixels);
+    // Evicts from the least recently used while over the bounds, sparing this frame's
+    // entries unless `all`.
+    void evictBeyond(std::size_t entries, std::size_t pixels, bool all = false);
 
     SDL_Renderer* renderer_;
     FontSet& fonts_;
     std::size_t maxEntries_, maxPixels_;
     std::size_t pixels_ = 0;
+    std::uint64_t frame_ = 0;
     std::list<Item> items_;  // most recently used first
     std::unordered_map<std::string, std::list<Item>::iterator> index_;
 };
@@ -131,6 +138,46 @@ struct DrawnText {
     SDL_FRect ink;
 };
 
+// What a step of drawing does to the target: `key` stands for everything that decides its
+// pixels, and `bounds` holds every pixel it may touch. Two frames whose steps have the same
+// footprints, in the same order where they overlap, look the same.
+struct Footprint {
+    std::uint64_t key = 0;
+    SDL_Rect bounds{};  // in the target's pixels; empty: it touches none
+    bool operator==(const Footprint& o) const {
+        return key == o.key && bounds.x == o.bounds.x && bounds.y == o.bounds.y && bounds.w == o.bounds.w &&
+               bounds.h == o.bounds.h;
+    }
+};
+
+// One step of drawing a frame: a shape's triangles, a kept picture of a shape or a run of
+// text.
+struct DrawOp {
+    enum class Kind : std::uint8_t { Triangles, Picture, Text };
+    Kind kind = Kind::Triangles;
+    Footprint print;
+    // Triangles: the shape, its transform to pixels and its opacity.
+    const Shape* shape = nullptr;
+    Affine world;
+    float alpha = 1;
+    // Picture and Text: the texture and where it goes.
+    SDL_Texture* texture = nullptr;
+    SDL_FRect dst{};
+    Uint8 alphaMod = 255;
+    bool blend = true;    // false: an opaque picture copied as it is
+    bool turned = false;  // Text: through the renderer's rotation, by `angle` and `flip`
+    double angle = 0;     // degrees, clockwise about the centre of `dst`
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+};
+
+// What a redraw drew again.
+struct Redrawn {
+    int regions = 0;         // separate rectangles cleared and drawn again
+    std::size_t pixels = 0;  // their area
+    SDL_Rect bounds{};       // around all of them
+    bool changed() const { return regions > 0; }
+};
+
 class TreeDrawer {
 public:
     // With the software renderer, shapes are drawn through ShapePictures with a budget of
@@ -140,20 +187,36 @@ public:
     // `shapePixels` 0: every shape drawn directly.
     TreeDrawer(SDL_Renderer* renderer, FontSet& fonts, std::size_t shapePixels);
 
-    // Draws `root` and its shown descendants; `toPixels` maps the root's parent units to the
-    // renderer's pixels. `pressed` (if any) is drawn at 95 % of its size about its centre.
+    // Draws `root` and its shown descendants over what the target holds; `toPixels` maps
+    // the root's parent units to the renderer's pixels. `pressed` (if any) is drawn at 95 %
+    // of its size about its centre.
     void draw(const Node& root, const Affine& toPixels, const Node* pressed = nullptr);
+    // The same frame drawn only where it differs from the frame of the last redraw, onto a
+    // target that still holds that frame: each region that changed is cleared to black and
+    // drawn again, so the target ends as a full draw onto black leaves it. Only `area` is
+    // touched (clip rectangle included, which is left unset). With `full` (a target that is
+    // new, resized or lost its pixels) the whole of `area` is drawn.
+    Redrawn redraw(const Node& root, const Affine& toPixels, const Node* pressed, const SDL_Rect& area,
+                   bool full);
+
     TextCache& textCache() { return text_; }
     // From the next draw on, appends where each run of text showed to `out` (null: stops).
     // For the tools and tests that check that text stays in its box.
     void recordText(std::vector<DrawnText>* out) { drawnText_ = out; }
     ShapePictures& shapePictures() { return pictures_; }
+    // The steps of the last frame drawn, in order.
+    const std::vector<DrawOp>& ops() const { return ops_; }
 
 private:
-    void drawNode(const Node& n, const Affine& parentWorld, float parentAlpha, const Node* pressed);
-    void drawShape(const Shape& s, const Affine& world, float alpha);
-    bool drawShapePicture(const Shape& s, const Affine& world, float alpha);
-    void drawText(const TextField& t, const Affine& world, float alpha);
+    // Lists the frame's steps into ops_ (what is kept for them, marked as in use).
+    void collect(const Node& root, const Affine& toPixels, const Node* pressed);
+    void collectNode(const Node& n, const Affine& parentWorld, float parentAlpha, const Node* pressed);
+    void collectShape(const Shape& s, const Affine& world, float alpha);
+    bool collectPicture(const Shape& s, const Affine& world, float alpha);
+    void collectText(const TextField& t, const Affine& world, float alpha);
+    // Draws the steps that touch `clip` (all of them when null).
+    void drawOps(const SDL_Rect* clip);
+    void drawTriangles(const DrawOp& op);
     void flush();
 
     SDL_Renderer* renderer_;
@@ -164,10 +227,18 @@ private:
     std::unordered_map<const Shape*, std::uint64_t> lastKeys_, keys_;
     int targetW_ = 0, targetH_ = 0;  // the renderer's output, in pixels
     std::vector<DrawnText>* drawnText_ = nullptr;
+    std::vector<DrawOp> ops_;
+    std::vector<Footprint> shown_, now_;  // the last redraw's frame and this one
     Mesh mesh_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
+
+// The regions where two frames differ, from their steps' footprints: every pixel whose
+// steps (those whose bounds hold it) are not the same, in the same order, in both lies in
+// one of them. Overlapping regions are merged, and many are merged into one.
+std::vector<SDL_Rect> changedRegions(const std::vector<Footprint>& before,
+                                     const std::vector<Footprint>& after);
 
 // Appends the mesh's triangles, transformed by `transform` and faded by `alpha`.
 void appendMesh(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, const Mesh& mesh,
@@ -175,10 +246,5 @@ void appendMesh(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, co
 
 // Pixels per unit of a transform (the square root of its area scale).
 float unitScale(const Affine& t);
-
-// Draws `root` (a tree in stage units) into a software renderer on a surface of the stage's
-// size times `pixelScale` and saves it as a PNG file. Needs no window or display.
-bool renderToPng(const Node& root, FontSet& fonts, float pixelScale, const std::filesystem::path& file,
-                 std::string* error, const Node* pressed = nullptr);
 
 }  // namespace lx::sdl

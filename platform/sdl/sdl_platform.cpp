@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 #include "platform/sdl/curl_http.h"
 #include "platform/sdl/draw.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/kept_frame.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_application.h"
@@ -18,9 +20,8 @@
 namespace lx::sdl {
 namespace {
 
-constexpr int frameMs = 16;       // the pace of animation when the display does not set it
-constexpr int busyPollMs = 10;    // how often running transfers are moved on
-constexpr int idleWaitMs = 1000;  // the longest sleep with nothing due
+constexpr int frameMs = 16;     // the pace of animation when the display does not set it
+constexpr int busyPollMs = 10;  // how often running transfers are moved on
 
 // SDL itself, and the window and renderer, released in the right order.
 struct SdlSession {
@@ -69,6 +70,7 @@ struct SdlPlatform::Impl {
     std::unique_ptr<FontSet> fonts;
     TtfTextMetrics metrics{*fonts};
     TreeDrawer drawer{session->renderer, *fonts};
+    KeptFrame frame{session->renderer};
     ModuleRegistry noModules;
     const ModuleRegistry& modules;
     Scheduler scheduler;
@@ -85,7 +87,8 @@ struct SdlPlatform::Impl {
 
     std::optional<SDL_FingerID> finger;  // the one finger that presses
     bool mouseDown = false;
-    bool dirty = true;
+    bool dirty = true;    // the picture may have changed: it is brought up to date
+    bool reshow = false;  // the window lost its pixels: they are shown again
     bool presented = false;
     std::int64_t lastFrame = 0;
 
@@ -111,7 +114,8 @@ struct SdlPlatform::Impl {
     }
 
     void catchUp(const SDL_Event& e);
-    void handle(const SDL_Event& e);
+    // False when the event reached nothing that could change the picture.
+    bool handle(const SDL_Event& e);
     void draw();
     void step();
     int run();
@@ -126,106 +130,112 @@ void SdlPlatform::Impl::catchUp(const SDL_Event& e) {
     scheduler.advanceTo(std::clamp(app.millisAt(e.common.timestamp), from, now));
 }
 
-void SdlPlatform::Impl::handle(const SDL_Event& e) {
+bool SdlPlatform::Impl::handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             app.exit();
-            break;
+            return true;
         case SDL_APP_TERMINATING:
             // The system may not let the loop run again: save now.
             app.exit();
             app.finish();
-            break;
+            return true;
         case SDL_APP_WILLENTERBACKGROUND:
             app.setActive(false);
-            break;
+            return true;
         case SDL_APP_DIDENTERFOREGROUND:
             app.setActive(true);
-            break;
+            return true;
+        case SDL_RENDER_TARGETS_RESET:
+            frame.forget();
+            return true;
+        case SDL_RENDER_DEVICE_RESET:
+            // Every texture is lost: the kept picture, the texts and the shapes' pictures.
+            frame.forget();
+            drawer.textCache().clear();
+            drawer.shapePictures().clear();
+            return true;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     app.setActive(false);
-                    break;
+                    return true;
                 case SDL_WINDOWEVENT_RESTORED:
+                    app.setActive(true);
+                    reshow = true;
+                    return true;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     app.setActive(true);
-                    break;
+                    return true;
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                    reshow = true;
+                    return true;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    return true;  // the kept picture is made again at the new size
                 default:
-                    break;
+                    return false;  // moved, entered, left: nothing on the stage changes
             }
-            break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 stage.backspace();
             } else if (!e.key.repeat) {
                 app.keyDown(deviceKey(e.key.keysym.sym, e.key.keysym.scancode));
             }
-            break;
+            return true;
         case SDL_TEXTINPUT:
             stage.typeText(e.text.text);
-            break;
+            return true;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !finger) {
-                mouseDown = true;
-                stage.press(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            }
-            break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger)
+                return false;
+            mouseDown = true;
+            stage.press(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            return true;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                mouseDown = false;
-                stage.release(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
-            }
-            break;
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown)
+                return false;
+            mouseDown = false;
+            stage.release(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            return true;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
-                stage.move(stagePoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-            break;
-        case SDL_MOUSEWHEEL:
-            if (e.wheel.which != SDL_TOUCH_MOUSEID) {
-                float notches = e.wheel.preciseY;
-                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-                stage.wheel(
-                    stagePoint(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)),
-                    notches);
-            }
-            break;
+            // The pointer merely passing over the stage reaches nothing: no control has a look
+            // for the pointer over it.
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) return false;
+            stage.move(stagePoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            return true;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return false;
+            float notches = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            stage.wheel(stagePoint(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)),
+                        notches);
+            return true;
+        }
         case SDL_FINGERDOWN:
-            if (!finger && !mouseDown) {
-                finger = e.tfinger.fingerId;
-                stage.press(fingerPoint(e.tfinger));
-            }
-            break;
+            if (finger || mouseDown) return false;
+            finger = e.tfinger.fingerId;
+            stage.press(fingerPoint(e.tfinger));
+            return true;
         case SDL_FINGERUP:
-            if (finger && *finger == e.tfinger.fingerId) {
-                finger.reset();
-                stage.release(fingerPoint(e.tfinger));
-            }
-            break;
+            if (!finger || *finger != e.tfinger.fingerId) return false;
+            finger.reset();
+            stage.release(fingerPoint(e.tfinger));
+            return true;
         case SDL_FINGERMOTION:
-            if (finger && *finger == e.tfinger.fingerId) stage.move(fingerPoint(e.tfinger));
-            break;
+            if (!finger || *finger != e.tfinger.fingerId) return false;
+            stage.move(fingerPoint(e.tfinger));
+            return true;
         default:
-            break;
+            return false;
     }
 }
 
 void SdlPlatform::Impl::draw() {
-    SDL_Renderer* r = session->renderer;
-    int pw = 0, ph = 0;
-    SDL_GetRendererOutputSize(r, &pw, &ph);
-    Letterbox box = Letterbox::fit(static_cast<float>(pw), static_cast<float>(ph));
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_Rect clip{static_cast<int>(std::lround(box.offsetX)), static_cast<int>(std::lround(box.offsetY)),
-                  static_cast<int>(std::lround(Stage::width * box.scale)),
-                  static_cast<int>(std::lround(Stage::height * box.scale))};
-    SDL_RenderSetClipRect(r, &clip);
-    drawer.draw(stage.root(), box.transform(), stage.pressed());
-    SDL_RenderPresent(r);
-    if (!presented) {
+    KeptFrame::Shown shown = frame.show(drawer, stage.root(), stage.pressed(), reshow);
+    reshow = false;
+    if (shown.presented && !presented) {
         presented = true;
         trace("first-present");
         // Only now, and on a thread of its own: without an audio device, opening one keeps
@@ -255,7 +265,9 @@ void SdlPlatform::Impl::step() {
         stage.needsRedraw() = false;
         dirty = true;
     }
-    if (dirty && !app.exitRequested()) {
+    // The picture is compared with the last one, and only what differs is drawn again; a
+    // turn that changed nothing shows nothing.
+    if ((dirty || reshow) && !app.exitRequested()) {
         draw();
         dirty = false;
     }
@@ -264,26 +276,27 @@ void SdlPlatform::Impl::step() {
 int SdlPlatform::Impl::run() {
     while (!app.exitRequested()) {
         // How long the loop may sleep waiting for an event: a frame's rest while something
-        // animates, a short poll while a transfer runs or a finger is down, else until the
-        // next timer falls due.
+        // animates, a short poll while a transfer runs or a finger is down, until the next
+        // timer falls due, else until an event comes (nothing wakes the process meanwhile).
         std::int64_t now = app.millisSinceStart();
-        int wait = idleWaitMs;
+        int wait = -1;
         if (scheduler.hasFrameCallbacks()) {
             wait = static_cast<int>(std::clamp<std::int64_t>(lastFrame + frameMs - now, 0, frameMs));
         } else if (http.busy() || finger || mouseDown) {
             wait = busyPollMs;
         } else if (auto due = scheduler.nextDue()) {
-            wait = static_cast<int>(std::clamp<std::int64_t>(*due - now, 0, idleWaitMs));
+            wait = static_cast<int>(std::clamp<std::int64_t>(*due - now, 0, std::numeric_limits<int>::max()));
         }
-        if (dirty) wait = 0;
+        if (dirty || reshow) wait = 0;
 
         SDL_Event e;
-        int got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e);
+        int got = wait != 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e);
         while (got) {
             catchUp(e);
-            handle(e);
-            scheduler.runDeferred();
-            dirty = true;
+            if (handle(e)) {
+                scheduler.runDeferred();
+                dirty = true;
+            }
             got = SDL_PollEvent(&e);
         }
         step();

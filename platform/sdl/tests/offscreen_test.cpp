@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/sdl/draw.h"
+#include "platform/sdl/png.h"
 #include "platform/testing/temp_folder.h"
 #include "sdl_fixture.h"
 

@@ -1,0 +1,48 @@
+#pragma once
+// The window's picture, kept between frames in a texture of the renderer's output size: a
+// frame draws again only what changed in it and then shows the whole of it, so the window
+// looks exactly as if every frame were drawn in full.
+
+#include <SDL.h>
+
+#include "platform/node.h"
+#include "platform/sdl/draw.h"
+
+namespace lx::sdl {
+
+class KeptFrame {
+public:
+    explicit KeptFrame(SDL_Renderer* renderer);
+    ~KeptFrame();
+    KeptFrame(const KeptFrame&) = delete;
+    KeptFrame& operator=(const KeptFrame&) = delete;
+
+    struct Shown {
+        Redrawn redrawn;         // what was drawn again
+        bool presented = false;  // whether the picture went to the window
+    };
+    // Brings the kept picture up to date with the tree, letterboxed into the output, and
+    // presents it when anything changed, or when `reshow` (the window lost its pixels).
+    // A renderer that cannot draw into textures draws every frame in full instead.
+    Shown show(TreeDrawer& drawer, const Node& root, const Node* pressed, bool reshow);
+    // The kept pixels are lost (the renderer was reset): the next show makes the texture
+    // again and draws everything.
+    void forget();
+    // The pixels of an output of w x h that the letterboxed stage covers.
+    static SDL_Rect stageArea(int w, int h);
+    // The kept picture (null when frames are drawn in full: the renderer has no target
+    // textures).
+    SDL_Texture* texture() const { return texture_; }
+
+private:
+    // A texture of the output's size, made again when the size changed; false if none.
+    bool fitTexture(int w, int h);
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    int w_ = 0, h_ = 0;  // the texture's size in pixels
+    bool full_ = true;   // the texture does not hold the last frame
+    bool targets_;       // the renderer draws into textures
+};
+
+}  // namespace lx::sdl
