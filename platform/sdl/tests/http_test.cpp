@@ -220,5 +220,30 @@ TEST(CurlHttp, AnAnswerMayCancelAnotherRequest) {
     EXPECT_EQ(calls, 1);
 }
 
+// The library is loaded on the first request; where it cannot be, every request is still
+// answered, as a failure, from a later poll, and a cancelled one not at all.
+TEST(CurlHttp, WithoutTheLibraryEveryRequestFailsLaterAndTheLoopIsNotLeftWaiting) {
+    CurlHttp::Options options;
+    options.libraryNames = {"libno-such-curl.so.4"};
+    CurlHttp http(options);
+    EXPECT_FALSE(http.busy());
+    std::vector<HttpResult> answers;
+    Handle get = http.get("http://127.0.0.1:1/", [&](const HttpResult& r) { answers.push_back(r); });
+    Handle post =
+        http.post("http://127.0.0.1:1/", UrlVars{}, [&](const HttpResult& r) { answers.push_back(r); });
+    Handle cancelled = http.get("http://127.0.0.1:1/", [&](const HttpResult& r) { answers.push_back(r); });
+    cancelled.cancel();
+    EXPECT_TRUE(answers.empty()) << "answered from inside the call";
+    EXPECT_TRUE(http.busy());
+    http.poll();
+    ASSERT_EQ(answers.size(), 2u);
+    for (const HttpResult& r : answers) {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.error.find("not available"), std::string::npos) << r.error;
+    }
+    EXPECT_FALSE(http.busy());
+}
+
 }  // namespace
 }  // namespace lx::sdl
