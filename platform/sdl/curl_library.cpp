@@ -28,19 +28,9 @@ std::unique_ptr<CurlLibrary> CurlLibrary::load(const std::vector<std::string>& n
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(object, symbol));
             all = all && fn != nullptr;
         };
-        find(lib->global_init, "curl_global_init");
-        find(lib->global_cleanup, "curl_global_cleanup");
-        find(lib->multi_init, "curl_multi_init");
-        find(lib->multi_cleanup, "curl_multi_cleanup");
-        find(lib->multi_add_handle, "curl_multi_add_handle");
-        find(lib->multi_remove_handle, "curl_multi_remove_handle");
-        find(lib->multi_perform, "curl_multi_perform");
-        find(lib->multi_info_read, "curl_multi_info_read");
-        find(lib->easy_init, "curl_easy_init");
-        find(lib->easy_cleanup, "curl_easy_cleanup");
-        find(lib->easy_setopt, "curl_easy_setopt");
-        find(lib->easy_getinfo, "curl_easy_getinfo");
-        find(lib->easy_strerror, "curl_easy_strerror");
+#define LX_CURL_FIND(name) find(lib->name, "curl_" #name);
+        LX_CURL_FUNCTIONS(LX_CURL_FIND)
+#undef LX_CURL_FIND
         // Never unloaded: what the library set up (TLS among it) may outlive its users.
         if (all) return lib;
         SDL_UnloadObject(object);

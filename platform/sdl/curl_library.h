@@ -10,20 +10,19 @@
 
 namespace lx::sdl {
 
+// The functions the game calls, by their names without "curl_".
+// clang-format off
+#define LX_CURL_FUNCTIONS(X) \
+    X(global_init) X(global_cleanup) \
+    X(multi_init) X(multi_cleanup) X(multi_add_handle) X(multi_remove_handle) X(multi_perform) \
+    X(multi_info_read) \
+    X(easy_init) X(easy_cleanup) X(easy_setopt) X(easy_getinfo) X(easy_strerror)
+// clang-format on
+
 struct CurlLibrary {
-    decltype(&curl_global_init) global_init = nullptr;
-    decltype(&curl_global_cleanup) global_cleanup = nullptr;
-    decltype(&curl_multi_init) multi_init = nullptr;
-    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
-    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
-    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
-    decltype(&curl_multi_perform) multi_perform = nullptr;
-    decltype(&curl_multi_info_read) multi_info_read = nullptr;
-    decltype(&curl_easy_init) easy_init = nullptr;
-    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
-    decltype(&curl_easy_setopt) easy_setopt = nullptr;
-    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
-    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+#define LX_CURL_MEMBER(name) decltype(&curl_##name) name = nullptr;
+    LX_CURL_FUNCTIONS(LX_CURL_MEMBER)
+#undef LX_CURL_MEMBER
 
     // The names the library goes by on this system.
     static std::vector<std::string> defaultNames();
