@@ -238,8 +238,8 @@ void SdlPlatform::Impl::draw() {
     if (shown.presented && !presented) {
         presented = true;
         trace("first-present");
-        // Only now, and on a thread of its own: without an audio device, opening one keeps
-        // SDL waiting for its device watcher, and the intro plays no sound.
+        // Only now, and on a thread of its own: the effects are made there, and the device
+        // is looked for at the first play (the intro plays no sound).
         sound.start();
     }
 }
@@ -301,7 +301,10 @@ int SdlPlatform::Impl::run() {
         }
         step();
     }
+    // The stores first; then the device closes on the sound's thread while the window goes.
     app.finish();
+    sound.closeSoon();
+    SDL_HideWindow(session->window);
     return 0;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
-// Sound effects through SDL_mixer. Without an audio device it is silent and never fails.
+// Sound effects, mixed into SDL's audio device by a small mixer of the game's own. The
+// effects are synthesised on the sound's own thread once start() is called (after the
+// first frame); the device opens on the first play and closes after a few silent seconds,
+// so no audio thread wakes the process while nothing plays. Without an audio device it is
+// silent and never fails.
 
-#include <SDL_mixer.h>
 #include <SDL_thread.h>
 
-#include <atomic>
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,10 +18,12 @@ namespace lx::sdl {
 
 class SdlSound : public Sound {
 public:
-    // Silent until start(): opening the device can take long (without a device SDL waits
-    // for its device watcher), so the window's first frame does not wait for it.
-    SdlSound() = default;
-    // Waits for a start still under way.
+    struct Options {
+        int quietMs = 3000;  // silence after which the device closes
+    };
+    SdlSound() : SdlSound(Options{}) {}
+    explicit SdlSound(Options options);
+    // Closes the device and waits for the sound's thread.
     ~SdlSound() override;
     SdlSound(const SdlSound&) = delete;
     SdlSound& operator=(const SdlSound&) = delete;
@@ -29,29 +33,37 @@ public:
     double globalVolume() const override { return global_; }
     void stopAll() override;
 
-    // Opens the audio device and makes every effect on a thread of its own; calls after
-    // the first do nothing. Until it is done every play is silent (and not kept for later).
+    // Starts the sound's thread, which makes every effect; calls after the first do
+    // nothing. Until the effects are made every play is silent (and not kept for later).
     void start();
-    // Whether the device is open and the effects are made; takes them over once the start
-    // has finished.
-    bool hasDevice();
-    // Waits until the start has finished, then hasDevice(); false if start() was never called.
+    // Closes the device now, on the sound's thread, without waiting (when the game ends:
+    // the window closes meanwhile).
+    void closeSoon();
+
+    // For tests. Waits until the effects are made; whether they are (false if never started).
+    bool awaitEffects();
+    // Waits until no opening or closing of the device is under way or asked for; whether
+    // it is open.
     bool awaitDevice();
+    // The gains (0..1) of the plays being heard or about to be, in the order of their voices.
+    std::vector<double> playingGains();
+
+    struct Mixer;  // what the game's thread, the sound's thread and SDL's audio thread share
 
 private:
-    struct State;
-    // The device with every effect loaded; null when there is no device. Any thread.
-    static std::shared_ptr<State> openDevice();
-    static int SDLCALL startThread(void* self);
-    // Takes over what the start thread opened, waiting for it first if `wait`.
-    void finishStart(bool wait);
+    static int SDLCALL threadMain(void* mixer);
+    // Marks the handles of plays that have ended as finished.
+    void sweep();
 
-    std::shared_ptr<State> state_;  // null when silent; handles watch it weakly
-    bool started_ = false;
-    // An SDL thread, so that SDL releases what it keeps per thread when it ends.
-    SDL_Thread* starter_ = nullptr;
-    std::shared_ptr<State> opened_;  // written by the start thread before `startDone_`
-    std::atomic<bool> startDone_{false};
+    Options options_;
+    std::shared_ptr<Mixer> mixer_;
+    SDL_Thread* thread_ = nullptr;  // an SDL thread, so SDL releases what it keeps per thread
+    struct Play {
+        std::uint64_t id;
+        std::weak_ptr<CancelToken> token;
+    };
+    std::vector<Play> plays_;
+    std::uint64_t lastId_ = 0;
     double global_ = 1;
 };
 

@@ -1,4 +1,4 @@
-#include <SDL_mixer.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,9 +60,13 @@ TEST(SdlSound, WithoutAnAudioDeviceEverythingIsSilentAndNothingFails) {
     ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     SdlSound sound;
     sound.start();
+    ASSERT_TRUE(sound.awaitEffects());
+    Handle first = sound.play("clickSound", 2, 3, 100);  // the device is looked for now
     EXPECT_FALSE(sound.awaitDevice());
     Handle h = sound.play("clickSound", 2, 3, 100);
     EXPECT_FALSE(h.active());
+    EXPECT_FALSE(first.active()) << "a play that waited for a device that never came has ended";
+    EXPECT_TRUE(sound.playingGains().empty());
     sound.setGlobalVolume(0.5);
     EXPECT_DOUBLE_EQ(sound.globalVolume(), 0.5);
     sound.stopAll();
@@ -94,9 +98,10 @@ std::vector<std::int16_t> samplesOnce(const std::filesystem::path& file, Enough 
     return samples;
 }
 
-TEST(SdlSound, APlayBeforeTheDeviceIsOpenIsSilentAndOneAfterItIsHeard) {
+TEST(SdlSound, APlayBeforeTheStartIsSilentAndTheDeviceOpensForTheFirstPlayAfterIt) {
     bool hasDisk = false;
-    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) hasDisk |= std::string(SDL_GetAudioDriver(i)) == "disk";
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        hasDisk |= std::string(SDL_GetAudioDriver(i)) == "disk";
     if (!hasDisk) GTEST_SKIP() << "this SDL has no disk audio driver";
     lx::testing::TempFolder folder;
     const std::filesystem::path out = folder.path() / "sound.raw";
@@ -107,25 +112,52 @@ TEST(SdlSound, APlayBeforeTheDeviceIsOpenIsSilentAndOneAfterItIsHeard) {
     sound.setGlobalVolume(0.5);
     Handle early = sound.play("endSound", 1, 20);
     EXPECT_FALSE(early.active());
-    EXPECT_FALSE(sound.hasDevice());
     sound.stopAll();
 
     sound.start();
     sound.start();
-    ASSERT_TRUE(sound.awaitDevice());
-    EXPECT_EQ(Mix_Playing(-1), 0) << "a play asked for before the start is not kept for later";
-    auto before = samplesOnce(out, [](const auto& s) { return s.size() > 8192; });
-    ASSERT_GT(before.size(), 8192u);
-    EXPECT_TRUE(silent(before, 0));
+    ASSERT_TRUE(sound.awaitEffects());
+    EXPECT_TRUE(sound.playingGains().empty()) << "a play asked for before the start is not kept for later";
+    EXPECT_FALSE(sound.awaitDevice()) << "the device is open with nothing to play";
+    EXPECT_FALSE(std::filesystem::exists(out));
 
     Handle late = sound.play("endSound", 1, 20);
     EXPECT_TRUE(late.active());
-    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 4) << "the global volume set before the start holds";
-    auto after = samplesOnce(out, [&](const auto& s) { return !silent(s, before.size()); });
-    EXPECT_FALSE(silent(after, before.size())) << "nothing heard after the start";
+    ASSERT_TRUE(sound.awaitDevice());
+    EXPECT_EQ(sound.playingGains(), std::vector<double>{0.25})
+        << "the global volume set before the start holds";
+    auto heard = samplesOnce(out, [&](const auto& s) { return !silent(s, 0); });
+    EXPECT_FALSE(silent(heard, 0)) << "nothing heard";
 
     late.cancel();
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(sound.playingGains().empty());
+}
+
+TEST(SdlSound, TheDeviceClosesAfterTheQuietAndOpensAgainForTheNextPlay) {
+    useHeadlessDrivers();
+    SdlSound sound(SdlSound::Options{100});
+    sound.start();
+    ASSERT_TRUE(sound.awaitEffects());
+    Handle click = sound.play("clickSound");
+    if (!sound.awaitDevice()) GTEST_SKIP() << "no audio driver at all";
+    auto closed = [&] {
+        for (int i = 0; i < 300; ++i) {
+            if (!sound.awaitDevice()) return true;
+            SDL_Delay(10);
+        }
+        return false;
+    };
+    EXPECT_TRUE(closed()) << "still open after the quiet";
+    Handle unknown = sound.play("noSuchSound");  // the handles are looked over at each play
+    EXPECT_FALSE(click.active());
+
+    Handle again = sound.play("endSound", 1, 20);
+    EXPECT_TRUE(sound.awaitDevice());
+    EXPECT_EQ(sound.playingGains().size(), 1u);
+    EXPECT_TRUE(again.active());
+    sound.closeSoon();  // as the game ends: every play ends with the device
+    EXPECT_FALSE(sound.awaitDevice());
+    EXPECT_TRUE(sound.playingGains().empty());
 }
 
 class SoundOnDevice : public ::testing::Test {
@@ -134,7 +166,10 @@ protected:
         useHeadlessDrivers();
         sound = std::make_unique<SdlSound>();
         sound->start();
+        ASSERT_TRUE(sound->awaitEffects());
+        Handle probe = sound->play("clickSound");
         if (!sound->awaitDevice()) GTEST_SKIP() << "no audio driver at all";
+        sound->stopAll();
     }
     std::unique_ptr<SdlSound> sound;
 };
@@ -143,9 +178,9 @@ TEST_F(SoundOnDevice, HandleStopsOnlyItsOwnPlay) {
     Handle a = sound->play("endSound", 1, 20);
     Handle b = sound->play("endSound", 1, 20);
     ASSERT_TRUE(a.active());
-    EXPECT_EQ(Mix_Playing(-1), 2);
+    EXPECT_EQ(sound->playingGains().size(), 2u);
     a.cancel();
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(sound->playingGains().size(), 1u);
     EXPECT_TRUE(b.active());
 
     Handle unknown = sound->play("noSuchSound");
@@ -154,19 +189,29 @@ TEST_F(SoundOnDevice, HandleStopsOnlyItsOwnPlay) {
     EXPECT_FALSE(pastTheEnd.active());
 
     sound->stopAll();
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(sound->playingGains().empty());
+    EXPECT_FALSE(b.active());
 }
 
-TEST_F(SoundOnDevice, AStaleHandleDoesNotStopALaterPlayOnTheSameChannel) {
+TEST_F(SoundOnDevice, AStaleHandleDoesNotStopALaterPlayOnTheSameVoice) {
     Handle first = sound->play("endSound", 1, 20);
     ASSERT_TRUE(first.active());
-    sound->stopAll();  // the channel is free again, but `first` still holds its handle
-    Handle second = sound->play("endSound", 1, 20);  // takes the same free channel
-    ASSERT_EQ(Mix_Playing(-1), 1);
+    sound->stopAll();  // the voice is free again, but `first` still holds its handle
+    Handle second = sound->play("endSound", 1, 20);  // takes the same free voice
+    ASSERT_EQ(sound->playingGains().size(), 1u);
     first.cancel();
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_EQ(sound->playingGains().size(), 1u);
     second.cancel();
-    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_TRUE(sound->playingGains().empty());
+}
+
+TEST_F(SoundOnDevice, APlayEndsOnItsOwnAndItsHandleWithIt) {
+    Handle click = sound->play("clickSound");  // 50 ms
+    ASSERT_TRUE(click.active());
+    for (int i = 0; i < 300 && !sound->playingGains().empty(); ++i) SDL_Delay(10);
+    EXPECT_TRUE(sound->playingGains().empty());
+    Handle next = sound->play("clickSound");  // the handles are looked over at each play
+    EXPECT_FALSE(click.active());
 }
 
 TEST_F(SoundOnDevice, VolumeTwoIsLouderAndTheGlobalVolumeScalesEveryPlay) {
@@ -174,16 +219,16 @@ TEST_F(SoundOnDevice, VolumeTwoIsLouderAndTheGlobalVolumeScalesEveryPlay) {
     Handle normal = sound->play("endSound", 1, 20);
     Handle loud = sound->play("endSound", 2, 20);
     Handle tooLoud = sound->play("endSound", 9, 20);
-    int channelVolume[4];
-    for (int ch = 0; ch < 4; ++ch) channelVolume[ch] = Mix_Volume(ch, -1);
-    EXPECT_LT(channelVolume[0], channelVolume[1]);
-    EXPECT_EQ(channelVolume[2], 2 * channelVolume[1]);
-    EXPECT_EQ(channelVolume[3], MIX_MAX_VOLUME);
+    std::vector<double> gains = sound->playingGains();
+    ASSERT_EQ(gains.size(), 4u);
+    EXPECT_LT(gains[0], gains[1]);
+    EXPECT_DOUBLE_EQ(gains[2], 2 * gains[1]);
+    EXPECT_DOUBLE_EQ(gains[3], 1.0);
 
     sound->setGlobalVolume(0);
-    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(Mix_Volume(ch, -1), 0);
+    for (double g : sound->playingGains()) EXPECT_EQ(g, 0);
     sound->setGlobalVolume(1);
-    EXPECT_EQ(Mix_Volume(2, -1), channelVolume[2]);
+    EXPECT_EQ(sound->playingGains(), gains);
     sound->stopAll();
 }
 
