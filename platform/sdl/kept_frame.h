@@ -25,6 +25,8 @@ public:
     // presents it when anything changed, or when `reshow` (the window lost its pixels).
     // A renderer that cannot draw into textures draws every frame in full instead.
     Shown show(TreeDrawer& drawer, const Node& root, const Node* pressed, bool reshow);
+    // The next show draws everything again, as if nothing were kept.
+    void redrawAll() { full_ = true; }
     // The kept pixels are lost (the renderer was reset): the next show makes the texture
     // again and draws everything.
     void forget();

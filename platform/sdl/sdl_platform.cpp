@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 
 #include "platform/sdl/curl_http.h"
@@ -38,6 +39,38 @@ struct SdlSession {
     SdlSession& operator=(const SdlSession&) = delete;
 };
 
+// Whether OpenGL here would be drawn by the CPU, there being no graphics device to drive:
+// then SDL's own software renderer draws the same pictures for much less (no shader
+// compiler, no rendering threads, a fraction of the memory).
+bool openGlIsSoftware() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (const char* forced = SDL_getenv("LIBGL_ALWAYS_SOFTWARE");
+        forced && *forced && std::string(forced) != "0")
+        return true;
+    std::error_code ec;
+    for (const char* device : {"/dev/dri", "/dev/nvidia0"})
+        if (std::filesystem::exists(device, ec)) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The renderer for the window: the accelerated one with the display's pace, unless OpenGL
+// would only be a software rasteriser (or the player chose one through SDL's own hint).
+SDL_Renderer* makeRenderer(SDL_Window* window) {
+    SDL_Renderer* renderer = nullptr;
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && openGlIsSoftware()) {
+        // Else SDL would show the software renderer's picture through OpenGL all the same.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
 std::filesystem::path preferenceFolder() {
     std::filesystem::path folder;
     if (char* p = SDL_GetPrefPath("", "leximba")) {
@@ -49,18 +82,51 @@ std::filesystem::path preferenceFolder() {
     return folder;
 }
 
-// Appends "<event> <steady clock in ns>" to the file LEXIMBA_TRACE names (for the
-// start-up benchmark); does nothing when it is not set.
-void trace(const char* event) {
-    const char* path = SDL_getenv("LEXIMBA_TRACE");
-    if (!path || !*path) return;
-    if (std::FILE* f = std::fopen(path, "a")) {
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
-        std::fprintf(f, "%s %lld\n", event, static_cast<long long>(ns.count()));
-        std::fclose(f);
-    }
+std::int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
+
+// What the benchmarks read of a run, in the file LEXIMBA_TRACE names (nothing when it is not
+// set): "<event> <steady clock ns>" lines as they happen, and when the loop ends one line
+// "frame <start ns> <end ns> <pixels drawn again>" for each frame shown.
+class Trace {
+public:
+    Trace() {
+        if (const char* p = SDL_getenv("LEXIMBA_TRACE"); p && *p) path_ = p;
+    }
+    bool on() const { return !path_.empty(); }
+    void event(const char* name) {
+        if (!on()) return;
+        if (std::FILE* f = std::fopen(path_.c_str(), "a")) {
+            std::fprintf(f, "%s %lld\n", name, static_cast<long long>(steadyNs()));
+            std::fclose(f);
+        }
+    }
+    void frame(std::int64_t startNs, std::int64_t endNs, std::size_t pixels) {
+        if (on() && frames_.size() < maxFrames) frames_.push_back({startNs, endNs, pixels});
+    }
+    void writeFrames() {
+        if (!on() || frames_.empty()) return;
+        if (std::FILE* f = std::fopen(path_.c_str(), "a")) {
+            for (const Frame& fr : frames_)
+                std::fprintf(f, "frame %lld %lld %zu\n", static_cast<long long>(fr.start),
+                             static_cast<long long>(fr.end), fr.pixels);
+            std::fclose(f);
+        }
+        frames_.clear();
+    }
+
+private:
+    static constexpr std::size_t maxFrames = 100000;
+    struct Frame {
+        std::int64_t start, end;
+        std::size_t pixels;
+    };
+    std::string path_;
+    std::vector<Frame> frames_;
+};
 
 }  // namespace
 
@@ -85,6 +151,10 @@ struct SdlPlatform::Impl {
     Random random{static_cast<std::uint64_t>(SDL_GetPerformanceCounter())};
     Services services{stage, scheduler, tweens, sound, stores, http, links, app, random, metrics, modules};
 
+    Trace trace;
+    // Every frame at the display's pace draws the whole picture again (LEXIMBA_DRAW_EVERY_FRAME
+    // set: for measuring what a frame costs).
+    bool drawEveryFrame = SDL_getenv("LEXIMBA_DRAW_EVERY_FRAME") != nullptr;
     std::optional<SDL_FingerID> finger;  // the one finger that presses
     bool mouseDown = false;
     bool dirty = true;    // the picture may have changed: it is brought up to date
@@ -233,11 +303,13 @@ bool SdlPlatform::Impl::handle(const SDL_Event& e) {
 }
 
 void SdlPlatform::Impl::draw() {
+    std::int64_t start = trace.on() ? steadyNs() : 0;
     KeptFrame::Shown shown = frame.show(drawer, stage.root(), stage.pressed(), reshow);
     reshow = false;
+    if (shown.presented) trace.frame(start, steadyNs(), shown.redrawn.pixels);
     if (shown.presented && !presented) {
         presented = true;
-        trace("first-present");
+        trace.event("first-present");
         // Only now, and on a thread of its own: the effects are made there, and the device
         // is looked for at the first play (the intro plays no sound).
         sound.start();
@@ -250,10 +322,11 @@ void SdlPlatform::Impl::step() {
     if (auto due = scheduler.nextDue(); due && *due <= now) dirty = true;
     scheduler.advanceTo(now);
     // Frame callbacks at the display's pace, however many events come in between.
-    if (scheduler.hasFrameCallbacks() && now - lastFrame >= frameMs - 1) {
+    if ((scheduler.hasFrameCallbacks() || drawEveryFrame) && now - lastFrame >= frameMs - 1) {
         lastFrame = now;
         dirty = true;
         scheduler.runFrame();
+        if (drawEveryFrame) frame.redrawAll();
     }
     if (http.busy()) {
         http.poll();
@@ -274,13 +347,15 @@ void SdlPlatform::Impl::step() {
 }
 
 int SdlPlatform::Impl::run() {
+    if (SDL_RendererInfo info; trace.on() && SDL_GetRendererInfo(session->renderer, &info) == 0)
+        trace.event((std::string("renderer-") + info.name).c_str());
     while (!app.exitRequested()) {
         // How long the loop may sleep waiting for an event: a frame's rest while something
         // animates, a short poll while a transfer runs or a finger is down, until the next
         // timer falls due, else until an event comes (nothing wakes the process meanwhile).
         std::int64_t now = app.millisSinceStart();
         int wait = -1;
-        if (scheduler.hasFrameCallbacks()) {
+        if (scheduler.hasFrameCallbacks() || drawEveryFrame) {
             wait = static_cast<int>(std::clamp<std::int64_t>(lastFrame + frameMs - now, 0, frameMs));
         } else if (http.busy() || finger || mouseDown) {
             wait = busyPollMs;
@@ -305,6 +380,7 @@ int SdlPlatform::Impl::run() {
     app.finish();
     sound.closeSoon();
     SDL_HideWindow(session->window);
+    trace.writeFrames();
     return 0;
 }
 
@@ -332,10 +408,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options, std::st
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          options.windowW, options.windowH, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!session->window) return fail(std::string("cannot open the window: ") + SDL_GetError());
-    session->renderer =
-        SDL_CreateRenderer(session->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!session->renderer)
-        session->renderer = SDL_CreateRenderer(session->window, -1, SDL_RENDERER_SOFTWARE);
+    session->renderer = makeRenderer(session->window);
     if (!session->renderer) return fail(std::string("cannot make a renderer: ") + SDL_GetError());
     SDL_StopTextInput();  // the device keyboard shows only for a text field
 
