@@ -155,8 +155,10 @@ struct SdlSound::Mixer {
     // closes it after the quiet.
     void run(int quietMs) {
         std::map<std::string, std::vector<std::int16_t>, std::less<>> made;
-        for (std::string_view name : effectNames())
+        for (std::string_view name : effectNames()) {
+            if (std::lock_guard lock(m); quit) return;  // the game ends before the sounds are made
             made.emplace(std::string(name), synthesise(name, sampleRate));
+        }
         std::unique_lock lock(m);
         effects = std::move(made);
         ready.store(true, std::memory_order_release);

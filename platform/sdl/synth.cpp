@@ -70,15 +70,32 @@ std::vector<std::int16_t> synthesise(std::string_view name, int sampleRate) {
     for (const Note& n : it->notes) {
         std::size_t first = static_cast<std::size_t>(n.at * sampleRate);
         std::size_t len = static_cast<std::size_t>(n.length * sampleRate);
-        double phase = 0;
-        for (std::size_t i = 0; i < len && first + i < count; ++i) {
+        // The exponential fall, one factor a sample (one exp() per note, not per sample).
+        const double fall = std::exp(-4.0 / static_cast<double>(len));
+        double decay = 1;
+        // The wave's sine and cosine; a note that holds its pitch turns them by the same
+        // angle each sample (no sin() per sample), a gliding one works them out afresh.
+        const bool steady = n.startHz == n.endHz;
+        const double step = 2 * std::numbers::pi * n.startHz / sampleRate;
+        const double turnCos = std::cos(step), turnSin = std::sin(step);
+        double phase = 0, sine = 0, cosine = 1;
+        for (std::size_t i = 0; i < len && first + i < count; ++i, decay *= fall) {
             double t = static_cast<double>(i) / sampleRate;
             double progress = static_cast<double>(i) / static_cast<double>(len);
-            double hz = n.startHz + (n.endHz - n.startHz) * progress;
-            phase += 2 * std::numbers::pi * hz / sampleRate;
+            if (steady) {
+                double s = sine * turnCos + cosine * turnSin;
+                cosine = cosine * turnCos - sine * turnSin;
+                sine = s;
+            } else {
+                double hz = n.startHz + (n.endHz - n.startHz) * progress;
+                phase += 2 * std::numbers::pi * hz / sampleRate;
+                sine = std::sin(phase);
+                cosine = std::cos(phase);
+            }
             // A bell-like envelope: fast rise, exponential fall, forced to zero at the end.
-            double env = std::min(1.0, t / attack) * std::exp(-4.0 * progress) * (1 - progress);
-            double wave = std::sin(phase) + n.brightness * std::sin(2 * phase);
+            double env = std::min(1.0, t / attack) * decay * (1 - progress);
+            // The octave overtone from the same sine and cosine: sin 2x = 2 sin x cos x.
+            double wave = sine + n.brightness * 2 * sine * cosine;
             mix[first + i] += n.level * env * wave / (1 + n.brightness);
         }
     }
