@@ -167,6 +167,81 @@ void appendMesh(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, co
     for (int i : mesh.indices) indices.push_back(base + i);
 }
 
+namespace {
+
+void drawBatch(SDL_Renderer* r, std::vector<SDL_Vertex>& vertices, std::vector<int>& indices) {
+    if (!indices.empty())
+        SDL_RenderGeometry(r, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+    vertices.clear();
+    indices.clear();
+}
+
+// A shading rectangle that stays upright, filled by runs of rows of one colour: the
+// software renderer works out every pixel of a shaded triangle afresh, ten times slower
+// than it fills. The same pixels as its triangles would cover (those whose centres lie
+// inside), in the colour of each row's centre. False when it is not upright.
+bool fillShadingRows(SDL_Renderer* r, const Shape::Prim& prim, const Affine& toPixels, Point shift,
+                     float alpha, int w, int h) {
+    if (!(toPixels.b == 0 && toPixels.c == 0 && toPixels.a > 0 && toPixels.d > 0) || prim.points.size() < 2)
+        return false;
+    const Point& at = prim.points[0];
+    const Point& size = prim.points[1];
+    if (size.x <= 0 || size.y <= 0) return true;
+    Point p0 = toPixels.apply(at), p1 = toPixels.apply({at.x + size.x, at.y + size.y});
+    float top = p0.y - shift.y, bottom = p1.y - shift.y;
+    auto first = [](float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); };
+    int x0 = std::max(0, first(p0.x - shift.x)), x1 = std::min(w, first(p1.x - shift.x));
+    int y0 = std::max(0, first(top)), y1 = std::min(h, first(bottom));
+    if (x0 >= x1 || y0 >= y1) return true;
+    auto colourAt = [&](int y) {
+        float t = std::clamp((static_cast<float>(y) + 0.5f - top) / (bottom - top), 0.f, 1.f);
+        auto mix = [t](std::uint8_t a, std::uint8_t b) {
+            return static_cast<std::uint8_t>(
+                std::lround(static_cast<float>(a) + (static_cast<float>(b) - a) * t));
+        };
+        const Colour &c0 = prim.colour, &c1 = prim.colour2;
+        return toSdl(Colour{mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b), mix(c0.a, c1.a)}, alpha);
+    };
+    for (int y = y0; y < y1;) {
+        SDL_Color c = colourAt(y);
+        int end = y + 1;
+        for (SDL_Color n;
+             end < y1 && (n = colourAt(end), n.r == c.r && n.g == c.g && n.b == c.b && n.a == c.a);)
+            ++end;
+        SDL_SetRenderDrawBlendMode(r, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        SDL_Rect rows{x0, y, x1 - x0, end - y};
+        SDL_RenderFillRect(r, &rows);
+        y = end;
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+}  // namespace
+
+void drawPrims(SDL_Renderer* r, bool software, const std::vector<Shape::Prim>& prims, const Affine& toPixels,
+               Point shift, float alpha, int w, int h, Mesh& mesh, std::vector<SDL_Vertex>& vertices,
+               std::vector<int>& indices) {
+    TessellateOptions options{unitScale(toPixels), true};
+    for (const Shape::Prim& prim : prims) {
+        if (software && prim.kind == Shape::Kind::GradientRect) {
+            drawBatch(r, vertices, indices);  // what is batched lies beneath
+            if (fillShadingRows(r, prim, toPixels, shift, alpha, w, h)) continue;
+        }
+        mesh.clear();
+        tessellate(mesh, prim, options);
+        std::size_t first = vertices.size();
+        appendMesh(vertices, indices, mesh, toPixels, alpha);
+        if (shift.x != 0 || shift.y != 0)
+            for (std::size_t i = first; i < vertices.size(); ++i) {
+                vertices[i].position.x -= shift.x;
+                vertices[i].position.y -= shift.y;
+            }
+    }
+}
+
 float unitScale(const Affine& t) {
     return std::sqrt(std::abs(t.a * t.d - t.b * t.c));
 }
@@ -330,21 +405,10 @@ bool ShapePictures::rasterise(const std::vector<Shape::Prim>& prims, const Place
     // pixels (which is exact): the rasteriser cuts them into the same pixels.
     Affine toTarget{l.a, l.b, l.c, l.d, origin.x + l.fx, origin.y + l.fy};
     float shiftX = origin.x + static_cast<float>(l.x), shiftY = origin.y + static_cast<float>(l.y);
-    TessellateOptions options{unitScale(toTarget), true};
     vertices_.clear();
     indices_.clear();
-    for (const Shape::Prim& prim : prims) {
-        mesh_.clear();
-        tessellate(mesh_, prim, options);
-        appendMesh(vertices_, indices_, mesh_, toTarget, l.alpha);
-    }
-    for (SDL_Vertex& v : vertices_) {
-        v.position.x -= shiftX;
-        v.position.y -= shiftY;
-    }
-    if (!indices_.empty())
-        SDL_RenderGeometry(r, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
-                           static_cast<int>(indices_.size()));
+    drawPrims(r, true, prims, toTarget, {shiftX, shiftY}, l.alpha, l.w, l.h, mesh_, vertices_, indices_);
+    drawBatch(r, vertices_, indices_);
     SDL_RenderFlush(r);
     SDL_DestroyRenderer(r);
     out.opaque = unpremultiply(surface);
@@ -501,7 +565,10 @@ TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts)
     : TreeDrawer(renderer, fonts, shapePixelsFor(renderer)) {}
 
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts, std::size_t shapePixels)
-    : renderer_(renderer), text_(renderer, fonts), pictures_(renderer, shapePixels) {}
+    : renderer_(renderer), text_(renderer, fonts), pictures_(renderer, shapePixels) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 void TreeDrawer::draw(const Node& root, const Affine& toPixels, const Node* pressed) {
     collect(root, toPixels, pressed);
@@ -752,20 +819,12 @@ void TreeDrawer::drawOps(const SDL_Rect* clip) {
 }
 
 void TreeDrawer::drawTriangles(const DrawOp& op) {
-    TessellateOptions options{unitScale(op.world), true};
-    for (const auto& prim : op.shape->prims()) {
-        mesh_.clear();
-        tessellate(mesh_, prim, options);
-        appendMesh(vertices_, indices_, mesh_, op.world, op.alpha);
-    }
+    drawPrims(renderer_, software_, op.shape->prims(), op.world, {0, 0}, op.alpha, targetW_, targetH_, mesh_,
+              vertices_, indices_);
 }
 
 void TreeDrawer::flush() {
-    if (!indices_.empty())
-        SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
-    vertices_.clear();
-    indices_.clear();
+    drawBatch(renderer_, vertices_, indices_);
 }
 
 }  // namespace lx::sdl

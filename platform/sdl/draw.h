@@ -220,6 +220,7 @@ private:
     void flush();
 
     SDL_Renderer* renderer_;
+    bool software_;  // the software renderer, whose rasteriser has slow paths to go around
     TextCache text_;
     ShapePictures pictures_;
     // Each shape's picture key (hash) in the last frame and in this one: a shape whose key
@@ -243,6 +244,13 @@ std::vector<SDL_Rect> changedRegions(const std::vector<Footprint>& before,
 // Appends the mesh's triangles, transformed by `transform` and faded by `alpha`.
 void appendMesh(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, const Mesh& mesh,
                 const Affine& transform, float alpha);
+
+// Draws (or batches) a shape's primitives with `r`: transformed by `toPixels`, moved back by
+// `shift` and faded by `alpha`, on a target of w x h. With `software` a shading rectangle
+// that stays upright is filled by rows (what is batched before it is drawn first).
+void drawPrims(SDL_Renderer* r, bool software, const std::vector<Shape::Prim>& prims, const Affine& toPixels,
+               Point shift, float alpha, int w, int h, Mesh& mesh, std::vector<SDL_Vertex>& vertices,
+               std::vector<int>& indices);
 
 // Pixels per unit of a transform (the square root of its area scale).
 float unitScale(const Affine& t);
