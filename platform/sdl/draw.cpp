@@ -366,8 +366,8 @@ std::uint64_t ShapePictures::hashOf(const std::vector<Shape::Prim>& prims, const
 }
 
 const ShapePictures::Picture* ShapePictures::get(const std::vector<Shape::Prim>& prims,
-                                                 const Placement& placement, Point origin,
-                                                 std::uint64_t hash) {
+                                                 const Placement& placement, Point origin, std::uint64_t hash,
+                                                 bool make) {
     if (auto it = index_.find(hash); it != index_.end()) {
         auto item = it->second;
         if (samePlacement(item->placement, placement) && samePrims(item->prims, prims)) {
@@ -377,7 +377,7 @@ const ShapePictures::Picture* ShapePictures::get(const std::vector<Shape::Prim>&
         }
         erase(item);  // another picture with the same hash
     }
-    if (placement.w <= 0 || placement.h <= 0) return nullptr;
+    if (!make || placement.w <= 0 || placement.h <= 0) return nullptr;
     std::size_t area = static_cast<std::size_t>(placement.w) * static_cast<std::size_t>(placement.h);
     if (area > maxPixels_ || !makeRoom(area)) return nullptr;
     Picture picture;
@@ -678,10 +678,12 @@ bool TreeDrawer::collectPicture(const Shape& s, const Affine& world, float alpha
 
     std::uint64_t hash = ShapePictures::hashOf(prims, l);
     auto last = lastKeys_.find(&s);
-    bool changing = last != lastKeys_.end() && last->second != hash;
+    // A picture made for a shape new or changed since the last frame might serve for this
+    // frame only (the first frame of a screen, a moving shape): it is made once the shape
+    // shows again unchanged. One kept already serves at once (a press let go).
+    bool steady = last != lastKeys_.end() && last->second == hash;
     keys_[&s] = hash;
-    if (changing) return false;  // a picture made now would serve for one frame only
-    const ShapePictures::Picture* picture = pictures_.get(prims, l, {ox, oy}, hash);
+    const ShapePictures::Picture* picture = pictures_.get(prims, l, {ox, oy}, hash, steady);
     if (!picture) return false;
 
     DrawOp op;

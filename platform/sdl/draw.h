@@ -94,11 +94,12 @@ public:
 
     // Marks the start of a frame: pictures used from here on are not evicted until the next.
     void newFrame() { ++frame_; }
-    // The picture of `prims` at `placement` (`hash`: of both, see hashOf), made if missing
-    // and there is room; null when there is none (too large, no room, the renderer failed).
-    // `origin`: the whole pixel the shape's origin falls in now, where a new picture is cut.
+    // The picture of `prims` at `placement` (`hash`: of both, see hashOf), with `make` made
+    // if missing and there is room; null when there is none (not made, too large, no room,
+    // the renderer failed). `origin`: the whole pixel the shape's origin falls in now, where
+    // a new picture is cut.
     const Picture* get(const std::vector<Shape::Prim>& prims, const Placement& placement, Point origin,
-                       std::uint64_t hash);
+                       std::uint64_t hash, bool make = true);
     static std::uint64_t hashOf(const std::vector<Shape::Prim>& prims, const Placement& placement);
 
     std::size_t size() const { return items_.size(); }
@@ -223,8 +224,9 @@ private:
     bool software_;  // the software renderer, whose rasteriser has slow paths to go around
     TextCache text_;
     ShapePictures pictures_;
-    // Each shape's picture key (hash) in the last frame and in this one: a shape whose key
-    // changed since the last frame is moving or changing, and is drawn directly.
+    // Each shape's picture key (hash) in the last frame and in this one: a shape that is new
+    // or whose key changed since the last frame (moving, changing) is drawn directly, unless
+    // its picture is kept already; one that shows again unchanged has its picture cut.
     std::unordered_map<const Shape*, std::uint64_t> lastKeys_, keys_;
     int targetW_ = 0, targetH_ = 0;  // the renderer's output, in pixels
     std::vector<DrawnText>* drawnText_ = nullptr;

@@ -7,8 +7,25 @@
 
 namespace lx::sdl {
 
-KeptFrame::KeptFrame(SDL_Renderer* renderer)
-    : renderer_(renderer), targets_(SDL_RenderTargetSupported(renderer)) {}
+namespace {
+
+Uint32 keptFormat(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    if (window && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
+        Uint32 own = SDL_GetWindowPixelFormat(window);
+        if (own != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(own) == 4 && !SDL_ISPIXELFORMAT_INDEXED(own))
+            return own;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+}  // namespace
+
+KeptFrame::KeptFrame(SDL_Renderer* renderer, Uint32 format)
+    : renderer_(renderer),
+      targets_(SDL_RenderTargetSupported(renderer)),
+      format_(format ? format : keptFormat(renderer)) {}
 
 KeptFrame::~KeptFrame() {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -33,7 +50,7 @@ bool KeptFrame::fitTexture(int w, int h) {
     texture_ = nullptr;
     full_ = true;
     if (!targets_ || w <= 0 || h <= 0) return false;
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!texture_) return false;
     // Copied to the window pixel for pixel, as it is.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);

@@ -12,7 +12,9 @@ namespace lx::sdl {
 
 class KeptFrame {
 public:
-    explicit KeptFrame(SDL_Renderer* renderer);
+    // `format`: the kept picture's pixel format; 0: the window's own on the software
+    // renderer (so showing it is a plain copy), else 32-bit ARGB.
+    explicit KeptFrame(SDL_Renderer* renderer, Uint32 format = 0);
     ~KeptFrame();
     KeptFrame(const KeptFrame&) = delete;
     KeptFrame& operator=(const KeptFrame&) = delete;
@@ -45,6 +47,7 @@ private:
     int w_ = 0, h_ = 0;  // the texture's size in pixels
     bool full_ = true;   // the texture does not hold the last frame
     bool targets_;       // the renderer draws into textures
+    Uint32 format_;      // of the kept picture
 };
 
 }  // namespace lx::sdl

@@ -20,8 +20,9 @@ namespace lx::sdl {
 
 // The renderers a frame is drawn with: the software one on a surface, and the accelerated
 // ones on a hidden window of the offscreen video driver (where the machine has them).
+// "software_rgb": the software renderer on a surface without alpha, as a window's often is.
 inline const std::vector<std::string>& rendererKinds() {
-    static const std::vector<std::string> kinds{"software", "opengl", "opengles2"};
+    static const std::vector<std::string> kinds{"software", "software_rgb", "opengl", "opengles2"};
     return kinds;
 }
 
@@ -34,8 +35,10 @@ class ComparedFrames {
 public:
     // `kind`: one of rendererKinds(); `w` x `h`: the output in pixels.
     ComparedFrames(const std::string& kind, FontSet& fonts, int w, int h) : w_(w), h_(h) {
-        if (kind == "software") {
-            surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        Uint32 format = 0;
+        if (kind == "software" || kind == "software_rgb") {
+            format = kind == "software" ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+            surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
             renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         } else {
             if (SDL_VideoInit("offscreen") != 0) {
@@ -64,8 +67,9 @@ public:
         }
         kept_ = std::make_unique<TreeDrawer>(renderer_, fonts);
         full_ = std::make_unique<TreeDrawer>(renderer_, fonts);
-        frame_ = std::make_unique<KeptFrame>(renderer_);
-        reference_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        frame_ = std::make_unique<KeptFrame>(renderer_, format);
+        reference_ = SDL_CreateTexture(renderer_, format ? format : Uint32{SDL_PIXELFORMAT_ARGB8888},
+                                       SDL_TEXTUREACCESS_TARGET, w, h);
         if (!reference_) why_ = std::string("no target texture: ") + SDL_GetError();
     }
     ~ComparedFrames() {
@@ -101,8 +105,9 @@ public:
         SDL_SetRenderTarget(renderer_, nullptr);
         PixelDifference d = compare(want, got);
         if (surface_) {  // the software renderer's "window": what the kept picture was copied to
-            std::vector<Uint32> window(static_cast<const Uint32*>(surface_->pixels),
-                                       static_cast<const Uint32*>(surface_->pixels) + w_ * h_);
+            std::vector<Uint32> window(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
+            SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, window.data(), w_ * 4);
             PixelDifference dw = compare(want, window);
             if (dw.most > d.most) d = dw;
         }

@@ -158,6 +158,10 @@ TEST_P(KeptFrameTest, EveryChangeLooksAsTheFullPictureAndOnlyTheChangeIsDrawnAga
     PixelDifference d = frames.frame(scene.root);
     EXPECT_EQ(d.most, 0) << "the first frame, at " << d.x << "," << d.y;
     EXPECT_TRUE(frames.shown.presented);
+    // Then the software renderer cuts the pictures of what showed again unchanged, and
+    // draws them instead of the shapes' triangles, where they differ by a shade.
+    d = frames.frame(scene.root);
+    EXPECT_EQ(d.most, 0) << "the pictures cut, at " << d.x << "," << d.y;
 
     d = frames.frame(scene.root);
     EXPECT_EQ(d.most, 0);
@@ -174,7 +178,14 @@ TEST_P(KeptFrameTest, EveryChangeLooksAsTheFullPictureAndOnlyTheChangeIsDrawnAga
         if (step.small) {
             EXPECT_LT(frames.shown.redrawn.pixels, frames.pixelCount() / 4);
         }
+        d = frames.frame(scene.root, pressed);
+        EXPECT_EQ(d.most, 0) << "the frame after, at " << d.x << "," << d.y;
+        if (step.small) {
+            EXPECT_LT(frames.shown.redrawn.pixels, frames.pixelCount() / 4);
+        }
     }
+    d = frames.frame(scene.root, pressed);
+    EXPECT_FALSE(frames.shown.redrawn.changed()) << "nothing changed, yet something was drawn again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, KeptFrameTest, ::testing::ValuesIn(rendererKinds()),

@@ -299,7 +299,9 @@ TEST(ShapePictures, AMovingShapeIsDrawnDirectlyAfterItsFirstFrame) {
     auto& card = *root.findAs<Shape>("card");
     Canvas kept(*fonts, plenty), direct(*fonts, 0);
     kept.frame(root);
+    kept.frame(root);  // what shows again unchanged has its picture cut
     std::size_t made = kept.drawer.shapePictures().made();
+    EXPECT_GT(made, 0u);
     for (int i = 0; i < 10; ++i) {
         card.x += 3.3f;
         card.alpha = 1 - 0.05f * static_cast<float>(i);
@@ -309,6 +311,32 @@ TEST(ShapePictures, AMovingShapeIsDrawnDirectlyAfterItsFirstFrame) {
     direct.frame(root);
     Difference d = compare(direct, kept);
     EXPECT_LE(d.most, 2) << "at " << d.x << "," << d.y;
+}
+
+// A screen's first frame, and a look that lasts one frame (a press), are drawn directly; a
+// look that comes back uses the picture kept of it at once.
+TEST(ShapePictures, APictureIsCutWhenALookShowsAgainAndServesWhenItComesBack) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    Node root("stage");
+    addScenery(root);
+    auto& card = *root.findAs<Shape>("card");
+    Canvas kept(*fonts, plenty);
+    auto frame = [&](const Node* pressed) {
+        SDL_SetRenderDrawColor(kept.target.renderer, 20, 30, 60, 255);
+        SDL_RenderClear(kept.target.renderer);
+        kept.drawer.draw(root, Affine{450.f / 390, 0, 0, 450.f / 390, 0, 0}, pressed);
+        SDL_RenderFlush(kept.target.renderer);
+        return kept.drawer.shapePictures().made();
+    };
+    EXPECT_EQ(frame(nullptr), 0u);
+    EXPECT_EQ(frame(nullptr), 2u);  // the background and the card
+    EXPECT_EQ(frame(&card), 2u) << "the pressed look, for one frame";
+    EXPECT_EQ(frame(nullptr), 2u) << "the card's own picture serves again";
+    EXPECT_EQ(frame(&card), 2u);
+    EXPECT_EQ(frame(&card), 3u) << "held down: the pressed look is cut too";
+    EXPECT_EQ(frame(nullptr), 3u);
+    EXPECT_EQ(frame(&card), 3u);
 }
 
 TEST(ShapePictures, StayWithinTheirBudgetAndWhatDoesNotFitIsDrawnDirectly) {
@@ -326,6 +354,8 @@ TEST(ShapePictures, StayWithinTheirBudgetAndWhatDoesNotFitIsDrawnDirectly) {
     Canvas kept(*fonts, budget), direct(*fonts, 0);
     direct.frame(root);
     kept.frame(root);
+    EXPECT_EQ(kept.drawer.shapePictures().made(), 0u) << "a picture cut for a screen's first frame alone";
+    kept.frame(root);
     std::size_t made = kept.drawer.shapePictures().made();
     EXPECT_GE(made, 1u);
     EXPECT_LT(made, 4u);
@@ -342,6 +372,7 @@ TEST(ShapePictures, StayWithinTheirBudgetAndWhatDoesNotFitIsDrawnDirectly) {
     Node other("stage");
     auto& big = other.add<Shape>("panel");
     big.rect(0, 0, 150, 150, Colour::rgb(0x3DDC84));
+    kept.frame(other);
     kept.frame(other);
     EXPECT_EQ(kept.drawer.shapePictures().made(), made + 1);
     EXPECT_LE(kept.drawer.shapePictures().pixels(), budget);
