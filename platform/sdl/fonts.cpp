@@ -6,7 +6,6 @@
 namespace lx::sdl {
 namespace {
 
-constexpr std::size_t maxOpenFaces = 24;
 const char* const fileNames[2] = {"Roboto-Bold.ttf", "Roboto-Black.ttf"};
 
 int indexOf(Font f) {
@@ -76,28 +75,40 @@ FontSet::~FontSet() {
 TTF_Font* FontSet::font(Font f, float pixelSize) {
     if (!(pixelSize >= 1 && pixelSize <= 1000)) return nullptr;
     int steps = static_cast<int>(std::lround(pixelSize * sizeSteps));
+    std::size_t faces = 0;
+    auto leastRecent = open_.end();
     for (auto it = open_.begin(); it != open_.end(); ++it) {
-        if (it->font == f && it->steps == steps) {
+        if (it->font != f) continue;
+        if (it->steps == steps) {
             open_.splice(open_.begin(), open_, it);
             return it->handle;
         }
+        ++faces;
+        leastRecent = it;
     }
-    const auto& data = data_[indexOf(f)];
-    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-    if (!rw) return nullptr;
     // A size in pixels is the point size times the resolution over 72: at 72 / sizeSteps
     // points, the resolution counts the steps.
     constexpr int points = 72 / sizeSteps;
     static_assert(points * sizeSteps == 72);
     auto dpi = static_cast<unsigned>(steps);
+    // Each face holds its parsed tables and glyphs (a quarter of a megabyte): a face in
+    // use no more is set to the new size rather than another opened.
+    if (faces >= facesPerFont && leastRecent != open_.end()) {
+        if (TTF_SetFontSizeDPI(leastRecent->handle, points, dpi, dpi) == 0) {
+            leastRecent->steps = steps;
+            open_.splice(open_.begin(), open_, leastRecent);
+            return leastRecent->handle;
+        }
+        TTF_CloseFont(leastRecent->handle);
+        open_.erase(leastRecent);
+    }
+    const auto& data = data_[indexOf(f)];
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    if (!rw) return nullptr;
     TTF_Font* handle = TTF_OpenFontDPIRW(rw, 1, points, dpi, dpi);
     if (!handle) return nullptr;
     TTF_SetFontHinting(handle, TTF_HINTING_LIGHT_SUBPIXEL);
     open_.push_front({f, steps, handle});
-    if (open_.size() > maxOpenFaces) {
-        TTF_CloseFont(open_.back().handle);
-        open_.pop_back();
-    }
     return handle;
 }
 

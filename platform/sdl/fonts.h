@@ -42,8 +42,11 @@ public:
     // The face at a size in pixels (1 to 1000, in steps of an eighth of a pixel); null if
     // it cannot be opened. Glyphs are placed at fractions of a pixel and hinted only
     // vertically, so a text's width grows in proportion to the size: what is measured at
-    // one size holds, scaled, at any other. The few sizes most recently used stay open.
+    // one size holds, scaled, at any other. A few faces of each font stay open, at the
+    // sizes most recently used; a size not among them takes over the least recently used
+    // face (the one handed back just before is never that one).
     TTF_Font* font(Font f, float pixelSize);
+    static constexpr std::size_t facesPerFont = 3;
     static constexpr int sizeSteps = 8;  // steps per pixel
 
 private:
