@@ -7,25 +7,11 @@
 
 namespace lx::sdl {
 
-namespace {
-
-Uint32 keptFormat(SDL_Renderer* renderer) {
+KeptFrame::KeptFrame(SDL_Renderer* renderer)
+    : renderer_(renderer), targets_(SDL_RenderTargetSupported(renderer)) {
     SDL_RendererInfo info;
-    SDL_Window* window = SDL_RenderGetWindow(renderer);
-    if (window && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE)) {
-        Uint32 own = SDL_GetWindowPixelFormat(window);
-        if (own != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(own) == 4 && !SDL_ISPIXELFORMAT_INDEXED(own))
-            return own;
-    }
-    return SDL_PIXELFORMAT_ARGB8888;
+    inPlace_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
-
-}  // namespace
-
-KeptFrame::KeptFrame(SDL_Renderer* renderer, Uint32 format)
-    : renderer_(renderer),
-      targets_(SDL_RenderTargetSupported(renderer)),
-      format_(format ? format : keptFormat(renderer)) {}
 
 KeptFrame::~KeptFrame() {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -50,7 +36,7 @@ bool KeptFrame::fitTexture(int w, int h) {
     texture_ = nullptr;
     full_ = true;
     if (!targets_ || w <= 0 || h <= 0) return false;
-    texture_ = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, w, h);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
     if (!texture_) return false;
     // Copied to the window pixel for pixel, as it is.
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
@@ -67,7 +53,14 @@ KeptFrame::Shown KeptFrame::show(TreeDrawer& drawer, const Node& root, const Nod
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     Letterbox box = Letterbox::fit(static_cast<float>(pw), static_cast<float>(ph));
     SDL_Rect stage = stageArea(pw, ph);
-    bool kept = fitTexture(pw, ph) && SDL_SetRenderTarget(renderer_, texture_) == 0;
+    bool kept = true;
+    if (inPlace_) {
+        if (pw != w_ || ph != h_) full_ = true;  // a new surface
+        w_ = pw;
+        h_ = ph;
+    } else {
+        kept = fitTexture(pw, ph) && SDL_SetRenderTarget(renderer_, texture_) == 0;
+    }
     if (!kept) full_ = true;
     if (full_) {
         // The bars around the stage, and the stage drawn from nothing.
@@ -77,9 +70,10 @@ KeptFrame::Shown KeptFrame::show(TreeDrawer& drawer, const Node& root, const Nod
     }
     shown.redrawn = drawer.redraw(root, box.transform(), pressed, stage, full_);
     full_ = !kept;
-    if (kept) SDL_SetRenderTarget(renderer_, nullptr);
+    bool textured = kept && !inPlace_;
+    if (textured) SDL_SetRenderTarget(renderer_, nullptr);
     if (!shown.redrawn.changed() && !reshow) return shown;
-    if (kept) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (textured) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     shown.presented = true;
     return shown;

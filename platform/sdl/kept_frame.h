@@ -1,7 +1,9 @@
 #pragma once
-// The window's picture, kept between frames in a texture of the renderer's output size: a
-// frame draws again only what changed in it and then shows the whole of it, so the window
-// looks exactly as if every frame were drawn in full.
+// The window's picture, kept between frames: a frame draws again only what changed in it
+// and then shows the whole of it, so the window looks exactly as if every frame were drawn
+// in full. The software renderer's output keeps its pixels between frames and is drawn in
+// place; an accelerated renderer's is lost at each present, so the picture is kept in a
+// texture of the output's size and copied to it.
 
 #include <SDL.h>
 
@@ -12,9 +14,7 @@ namespace lx::sdl {
 
 class KeptFrame {
 public:
-    // `format`: the kept picture's pixel format; 0: the window's own on the software
-    // renderer (so showing it is a plain copy), else 32-bit ARGB.
-    explicit KeptFrame(SDL_Renderer* renderer, Uint32 format = 0);
+    explicit KeptFrame(SDL_Renderer* renderer);
     ~KeptFrame();
     KeptFrame(const KeptFrame&) = delete;
     KeptFrame& operator=(const KeptFrame&) = delete;
@@ -34,8 +34,8 @@ public:
     void forget();
     // The pixels of an output of w x h that the letterboxed stage covers.
     static SDL_Rect stageArea(int w, int h);
-    // The kept picture (null when frames are drawn in full: the renderer has no target
-    // textures).
+    // The texture that keeps the picture (null when the output keeps it, or when frames
+    // are drawn in full: the renderer has no target textures).
     SDL_Texture* texture() const { return texture_; }
 
 private:
@@ -44,10 +44,10 @@ private:
 
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
-    int w_ = 0, h_ = 0;  // the texture's size in pixels
-    bool full_ = true;   // the texture does not hold the last frame
+    int w_ = 0, h_ = 0;  // the kept picture's size in pixels
+    bool full_ = true;   // the kept picture is not the last frame's
     bool targets_;       // the renderer draws into textures
-    Uint32 format_;      // of the kept picture
+    bool inPlace_;       // the output keeps its pixels: the picture is kept there
 };
 
 }  // namespace lx::sdl

@@ -376,10 +376,10 @@ int SdlPlatform::Impl::run() {
         }
         step();
     }
-    // The stores first; then the device closes on the sound's thread while the window goes.
+    // The stores first; then an open audio device closes on the sound's thread while the
+    // window goes.
     app.finish();
-    sound.closeSoon();
-    SDL_HideWindow(session->window);
+    if (sound.closeSoon()) SDL_HideWindow(session->window);
     trace.writeFrames();
     return 0;
 }

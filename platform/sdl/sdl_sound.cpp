@@ -257,11 +257,12 @@ void SdlSound::start() {
     }
 }
 
-void SdlSound::closeSoon() {
+bool SdlSound::closeSoon() {
     std::lock_guard lock(mixer_->m);
-    if (!mixer_->device) return;
+    if (!mixer_->device) return false;
     mixer_->closeNow = true;
     mixer_->changed.notify_all();
+    return true;
 }
 
 Handle SdlSound::play(std::string_view effect, double volume, int furtherPlays, int startMs) {

@@ -37,8 +37,8 @@ public:
     // nothing. Until the effects are made every play is silent (and not kept for later).
     void start();
     // Closes the device now, on the sound's thread, without waiting (when the game ends:
-    // the window closes meanwhile).
-    void closeSoon();
+    // the window closes meanwhile); false when it is not open.
+    bool closeSoon();
 
     // For tests. Waits until the effects are made; whether they are (false if never started).
     bool awaitEffects();

@@ -67,7 +67,7 @@ public:
         }
         kept_ = std::make_unique<TreeDrawer>(renderer_, fonts);
         full_ = std::make_unique<TreeDrawer>(renderer_, fonts);
-        frame_ = std::make_unique<KeptFrame>(renderer_, format);
+        frame_ = std::make_unique<KeptFrame>(renderer_);
         reference_ = SDL_CreateTexture(renderer_, format ? format : Uint32{SDL_PIXELFORMAT_ARGB8888},
                                        SDL_TEXTUREACCESS_TARGET, w, h);
         if (!reference_) why_ = std::string("no target texture: ") + SDL_GetError();
@@ -101,10 +101,10 @@ public:
         full_->draw(root, box.transform(), pressed);
         SDL_RenderSetClipRect(renderer_, nullptr);
         std::vector<Uint32> want = pixels(reference_);
-        std::vector<Uint32> got = pixels(frame_->texture());
+        PixelDifference d;
+        if (SDL_Texture* kept = frame_->texture()) d = compare(want, pixels(kept));
         SDL_SetRenderTarget(renderer_, nullptr);
-        PixelDifference d = compare(want, got);
-        if (surface_) {  // the software renderer's "window": what the kept picture was copied to
+        if (surface_) {  // the software renderer's "window", where the picture is kept or copied to
             std::vector<Uint32> window(static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_));
             SDL_ConvertPixels(w_, h_, surface_->format->format, surface_->pixels, surface_->pitch,
                               SDL_PIXELFORMAT_ARGB8888, window.data(), w_ * 4);
