@@ -346,6 +346,11 @@ void ShapePictures::erase(std::list<Item>::iterator it) {
     items_.erase(it);
 }
 
+void ShapePictures::setMaxPixels(std::size_t pixels) {
+    maxPixels_ = pixels;
+    while (pixels_ > maxPixels_ && !items_.empty()) erase(std::prev(items_.end()));
+}
+
 bool ShapePictures::makeRoom(std::size_t pixels) {
     while (pixels_ + pixels > maxPixels_) {
         // The list runs from the most recently used: once its end was used in this frame,
@@ -562,7 +567,9 @@ std::vector<SDL_Rect> changedRegions(const std::vector<Footprint>& before,
 }
 
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts)
-    : TreeDrawer(renderer, fonts, shapePixelsFor(renderer)) {}
+    : TreeDrawer(renderer, fonts, shapePixelsFor(renderer)) {
+    fitBudget_ = pictures_.maxPixels() > 0;
+}
 
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts, std::size_t shapePixels)
     : renderer_(renderer), text_(renderer, fonts), pictures_(renderer, shapePixels) {
@@ -610,6 +617,10 @@ void TreeDrawer::collect(const Node& root, const Affine& toPixels, const Node* p
     keys_.clear();
     ops_.clear();
     if (SDL_GetRendererOutputSize(renderer_, &targetW_, &targetH_) != 0) targetW_ = targetH_ = 0;
+    if (fitBudget_)
+        pictures_.setMaxPixels(
+            std::clamp(3 * static_cast<std::size_t>(targetW_) * static_cast<std::size_t>(targetH_),
+                       defaultShapePixels, mostShapePixels));
     collectNode(root, toPixels, 1, pressed);
 }
 

@@ -105,6 +105,8 @@ public:
     std::size_t size() const { return items_.size(); }
     std::size_t pixels() const { return pixels_; }
     std::size_t maxPixels() const { return maxPixels_; }
+    // A new budget; pictures beyond it go, least recently used first.
+    void setMaxPixels(std::size_t pixels);
     std::size_t made() const { return made_; }  // pictures rasterised so far
     void clear();
 
@@ -182,10 +184,13 @@ struct Redrawn {
 class TreeDrawer {
 public:
     // With the software renderer, shapes are drawn through ShapePictures with a budget of
-    // `defaultShapePixels`; other renderers draw their triangles fast enough directly.
+    // three times the target's pixels (a screen's shapes overlap, and a press has looks of
+    // its own), at least `defaultShapePixels` and at most `mostShapePixels`; other
+    // renderers draw their triangles fast enough directly.
     static constexpr std::size_t defaultShapePixels = std::size_t{640} << 10;  // 2.5 MB
+    static constexpr std::size_t mostShapePixels = std::size_t{4} << 20;       // 16 MB
     TreeDrawer(SDL_Renderer* renderer, FontSet& fonts);
-    // `shapePixels` 0: every shape drawn directly.
+    // A fixed budget; 0: every shape drawn directly.
     TreeDrawer(SDL_Renderer* renderer, FontSet& fonts, std::size_t shapePixels);
 
     // Draws `root` and its shown descendants over what the target holds; `toPixels` maps
@@ -221,7 +226,8 @@ private:
     void flush();
 
     SDL_Renderer* renderer_;
-    bool software_;  // the software renderer, whose rasteriser has slow paths to go around
+    bool software_;           // the software renderer, whose rasteriser has slow paths to go around
+    bool fitBudget_ = false;  // the pictures' budget follows the target's size
     TextCache text_;
     ShapePictures pictures_;
     // Each shape's picture key (hash) in the last frame and in this one: a shape that is new
