@@ -141,6 +141,25 @@ bool unpremultiply(SDL_Surface* s) {
     return opaque;
 }
 
+// The rasteriser's blending rounds a fully covered pixel's coverage down by two steps for
+// each faint layer drawn over it (the soft circles on a background), so that whatever lay
+// beneath a picture would show through it: a pixel once fully covered stays so. `covered`
+// marks them as the primitives are drawn, one after another.
+void keepCovered(SDL_Surface* s, std::vector<bool>& covered) {
+    covered.resize(static_cast<std::size_t>(s->w) * static_cast<std::size_t>(s->h), false);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            std::size_t i =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(s->w) + static_cast<std::size_t>(x);
+            if (covered[i])
+                row[x] |= 0xFF000000u;
+            else if ((row[x] >> 24) == 255)
+                covered[i] = true;
+        }
+    }
+}
+
 // The pixels a turned run's ink covers: its corners, from the run's own units, through the
 // transform; an axis-aligned box around them.
 SDL_FRect turnedInk(const Affine& world, float x0, float top, float unitsPerPixel, const SDL_FRect& ink) {
@@ -412,9 +431,14 @@ bool ShapePictures::rasterise(const std::vector<Shape::Prim>& prims, const Place
     float shiftX = origin.x + static_cast<float>(l.x), shiftY = origin.y + static_cast<float>(l.y);
     vertices_.clear();
     indices_.clear();
-    drawPrims(r, true, prims, toTarget, {shiftX, shiftY}, l.alpha, l.w, l.h, mesh_, vertices_, indices_);
-    drawBatch(r, vertices_, indices_);
-    SDL_RenderFlush(r);
+    std::vector<bool> covered;
+    for (std::size_t i = 0; i < prims.size(); ++i) {
+        drawPrims(r, true, {prims[i]}, toTarget, {shiftX, shiftY}, l.alpha, l.w, l.h, mesh_, vertices_,
+                  indices_);
+        drawBatch(r, vertices_, indices_);
+        SDL_RenderFlush(r);
+        if (prims.size() > 1) keepCovered(surface, covered);
+    }
     SDL_DestroyRenderer(r);
     out.opaque = unpremultiply(surface);
     out.texture = SDL_CreateTextureFromSurface(renderer_, surface);
@@ -454,11 +478,14 @@ SDL_Rect pixelsAround(float x0, float y0, float x1, float y1, int margin, int w,
 // The pixels a shape can touch, from the pixel (ox, oy) that its origin falls in, its
 // transform to pixels being `toPicture` from there: its bounds, widened by the longest
 // mitre of its lines and the soft edge, within a target of w x h. Empty: none of it shows.
+// The soft edge is a pixel wide at the transform's mean scale: where the shape is squeezed
+// along one axis (a bar growing from nothing), it reaches several pixels along the other.
 SDL_Rect shapeArea(const Shape& s, const Affine& toPicture, float ox, float oy, int w, int h) {
     Rect b = s.contentBounds();
     float widen = 0;
     for (const auto& p : s.prims())
         if (p.kind == Shape::Kind::Polyline) widen = std::max(widen, p.thickness);
+    if (float unit = unitScale(toPicture); unit > 0) widen += 2 / unit;
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool firstCorner = true;
     for (Point corner :

@@ -41,6 +41,11 @@ public:
             surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
             renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
         } else {
+#if defined(__SANITIZE_ADDRESS__)
+            // What the drivers behind them keep until the process ends counts as leaks there.
+            why_ = "the accelerated renderers are left to the build without the address sanitizer";
+            return;
+#endif
             if (SDL_VideoInit("offscreen") != 0) {
                 why_ = std::string("no offscreen video: ") + SDL_GetError();
                 return;

@@ -339,6 +339,34 @@ TEST(ShapePictures, APictureIsCutWhenALookShowsAgainAndServesWhenItComesBack) {
     EXPECT_EQ(frame(&card), 3u);
 }
 
+// A screen's background covers the screen beneath it (the main menu under a topic) even
+// through its faint circles, picture or not.
+TEST(ShapePictures, NothingBeneathAnOpaqueBackgroundShowsThroughItsFaintCircles) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    auto scene = [](bool withMenuBeneath) {
+        auto root = std::make_unique<Node>("stage");
+        if (withMenuBeneath) {
+            auto& menu = root->add<Shape>("menu");
+            menu.rect(0, 0, 390, 667, Colour::rgb(0xFF0000));
+        }
+        auto& bg = root->add<Shape>("background");
+        bg.gradientRect(0, 0, 390, 667, Colour::rgb(0x1B2A4E), Colour::rgb(0x27406F));
+        bg.circle(40, 560, 150, Colour::rgb(0xFFFFFF, 6));
+        bg.circle(60, 540, 60, Colour::rgb(0xFFFFFF, 8));
+        return root;
+    };
+    auto over = scene(true), alone = scene(false);
+    Canvas a(*fonts, plenty), b(*fonts, plenty);
+    for (int frame = 0; frame < 2; ++frame) {  // drawn directly, then through its picture
+        a.frame(*over);
+        b.frame(*alone);
+        Difference d = compare(a, b);
+        EXPECT_EQ(d.most, 0) << "frame " << frame << ", at " << d.x << "," << d.y;
+    }
+    EXPECT_GT(a.drawer.shapePictures().made(), 0u);
+}
+
 TEST(ShapePictures, StayWithinTheirBudgetAndWhatDoesNotFitIsDrawnDirectly) {
     auto fonts = buildFonts();
     ASSERT_TRUE(fonts);
