@@ -533,6 +533,7 @@ int main(int argc, char** argv) {
             auto pressing = [&](const std::string& w) { pressTiles(w, shortS); };
             fullWindow.floor.push_back(longRun(floorFrames, {}, floorSettleMs, nullptr, waitFor(shortS)));
             menuPress.game.push_back(longRun(game, {}, gameSettleMs, nullptr, pressing));
+            menuPress.floor.push_back(longRun(floorOnce, {}, floorSettleMs, nullptr, pressing));
             menuFull.game.push_back(longRun(game, everyFrame, gameSettleMs, nullptr, waitFor(shortS)));
             roundFull.game.push_back(longRun(game, everyFrame, gameSettleMs, intoRound, waitFor(shortS)));
         }
@@ -606,6 +607,9 @@ int main(int argc, char** argv) {
     if (!fullWindow.floor.empty()) {
         frameRows("A menu frame (a tile pressed, let go; floor: a full-window picture a frame)",
                   menuPress.game, true);
+        // What the presses themselves cost, the window's input alone: the floor pressed the same.
+        cpuRow("The same presses (" + number(shortS, "%.0f") + " s; floor: the same on its window)",
+               menuPress, "", std::nullopt);
         if (!countdown.game.empty()) frameRows("A round frame (the countdown's tick)", countdown.game, true);
         frameRows("The menu drawn in full every frame", menuFull.game, false);
         frameRows("A round drawn in full every frame", roundFull.game, false);

@@ -83,12 +83,17 @@ TEST_P(Redraw, AGamePlayedFrameByFrameLooksAsWhenDrawnInFull) {
             if (frames.shown.presented) ++shown;
         }
     };
-    auto tap = [&](Node* n) {
+    // A tap; with `held`, a press held for a few frames (the control shrinks), then let go.
+    auto tap = [&](Node* n, bool held = false) {
         ASSERT_NE(n, nullptr);
-        d.tap(n->path());
+        if (!held) return d.tap(n->path());
+        std::string path = n->path();
+        d.press(path);
+        play("the press held", 4);
+        d.release(path);
     };
     play("the intro, then the menu", 130);
-    tap(d.root().findDeep("menu/g1"));
+    tap(d.root().findDeep("menu/g1"), true);
     play("the topic's menu coming", 40);
     const std::string module = Shell::moduleName(1);
     tap(d.root().findDeep(module + "/menu/b1"));
@@ -98,7 +103,7 @@ TEST_P(Redraw, AGamePlayedFrameByFrameLooksAsWhenDrawnInFull) {
     auto* topic = dynamic_cast<SentenceTopic*>(shell.module());
     ASSERT_NE(topic, nullptr);
     ASSERT_FALSE(topic->tiles().empty());
-    tap(topic->tiles().front());
+    tap(topic->tiles().front(), true);
     play("an answer and what follows it", 120);
     EXPECT_GT(shown, 100);
 }
