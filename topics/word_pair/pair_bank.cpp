@@ -1,6 +1,7 @@
 #include "topics/word_pair/pair_bank.h"
 
 #include <algorithm>
+#include <ranges>
 #include <set>
 
 namespace lx {
@@ -60,15 +61,13 @@ std::string_view withoutHint(std::string_view word) {
 
 PairBank parsePairBank(std::string_view text, const std::string& file) {
     PairBank bank;
-    std::size_t lineNo = 0, start = 0;
+    std::size_t lineNo = 0;
     auto problem = [&](std::string rule) { bank.problems.push_back({file, lineNo, std::move(rule)}); };
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);  // the last line's end
+    for (auto piece : text | std::views::split('\n')) {
+        std::string_view line(piece.begin(), piece.end());
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
         if (lineNo == 1) {
             if (line != pairBankHeader) problem("the first line must be the header \"word<TAB>partner\"");
             continue;
@@ -86,7 +85,7 @@ PairBank parsePairBank(std::string_view text, const std::string& file) {
         bank.pairs.push_back(std::move(pair));
         bank.lines.push_back(lineNo);
     }
-    if (lineNo == 0) bank.problems.push_back({file, 1, "the bank is empty"});
+    if (text.empty()) bank.problems.push_back({file, 1, "the bank is empty"});
     return bank;
 }
 
