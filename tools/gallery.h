@@ -38,5 +38,6 @@ void addDemoScenes(Gallery& g);
 void addShellScenes(Gallery& g);
 void addTopicScenes(Gallery& g);
 void addSentenceScenes(Gallery& g);
+void addWordPairScenes(Gallery& g);
 
 }  // namespace lx::gallery

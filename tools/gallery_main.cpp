@@ -21,6 +21,7 @@ void addAllScenes(lx::gallery::Gallery& g) {
     lx::gallery::addShellScenes(g);
     lx::gallery::addTopicScenes(g);
     lx::gallery::addSentenceScenes(g);
+    lx::gallery::addWordPairScenes(g);
     lx::gallery::addLeaderboardScenes(g);
 }
 
