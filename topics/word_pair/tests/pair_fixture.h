@@ -26,7 +26,7 @@ inline std::vector<WordPair> shippedBank(const std::string& name) {
 }
 
 class PairTest : public ::testing::Test {
-protected:
+public:
     struct Panel {
         Shell::PanelScreen screen;
         std::int64_t points;
