@@ -12,7 +12,8 @@ namespace {
 
 const char* withExtraLives(int n) {
     static std::string store;
-    store = R"({"nick":"GUEST","score":0,"best":0,"g1":0,"g2":0,"bcc":2,"extraLives":)" + std::to_string(n) + "}";
+    store =
+        R"({"nick":"GUEST","score":0,"best":0,"g1":0,"g2":0,"bcc":2,"extraLives":)" + std::to_string(n) + "}";
     return store.c_str();
 }
 
@@ -100,8 +101,8 @@ TEST_F(PairTest, WrongAnswersHideTheLivesOneByOneAndTheLastLifeHasItsOwnLook) {
 TEST_F(PairTest, ARightAnswerEarnsTenAndAWrongOneCostsThreeButNeverBelowZero) {
     open("antonyms", std::nullopt, withExtraLives(5));
     start(2);
-    const std::pair<bool, const char*> steps[] = {
-        {false, "0"}, {true, "10"}, {false, "7"}, {false, "4"}, {false, "1"}, {false, "0"}, {true, "10"}};
+    const std::pair<bool, const char*> steps[] = {{false, "0"}, {true, "10"}, {false, "7"}, {false, "4"},
+                                                  {false, "1"}, {false, "0"}, {true, "10"}};
     for (auto [right, points] : steps) {
         answer(right);
         EXPECT_EQ(text("game2/tf_score"), points);
@@ -110,9 +111,11 @@ TEST_F(PairTest, ARightAnswerEarnsTenAndAWrongOneCostsThreeButNeverBelowZero) {
     EXPECT_EQ(t().lives(), 3);
     EXPECT_EQ(t().current, 28) << "each item moves on by four";
     const auto& played = d.sounds();
-    EXPECT_EQ(std::count_if(played.begin(), played.end(), [](auto& p) { return p.effect == "right" && p.volume == 2; }),
+    EXPECT_EQ(std::count_if(played.begin(), played.end(),
+                            [](auto& p) { return p.effect == "right" && p.volume == 2; }),
               2);
-    EXPECT_EQ(std::count_if(played.begin(), played.end(), [](auto& p) { return p.effect == "wrong" && p.volume == 1; }),
+    EXPECT_EQ(std::count_if(played.begin(), played.end(),
+                            [](auto& p) { return p.effect == "wrong" && p.volume == 1; }),
               5);
 }
 
@@ -145,9 +148,11 @@ TEST_P(ExtraLives, StoredExtraLivesTakeTheFirstWrongAnswersOfEveryRound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, ExtraLives,
-                         ::testing::Values(Extra{2, {"+2", "+1", ""}}, Extra{5, {"+5", "+4", "+3", "+2", "+1", ""}},
-                                           Extra{0, {""}}),
-                         [](const ::testing::TestParamInfo<Extra>& i) { return std::to_string(i.param.stored); });
+                         ::testing::Values(Extra{2, {"+2", "+1", ""}},
+                                           Extra{5, {"+5", "+4", "+3", "+2", "+1", ""}}, Extra{0, {""}}),
+                         [](const ::testing::TestParamInfo<Extra>& i) {
+                             return std::to_string(i.param.stored);
+                         });
 
 TEST_F(PairTest, PracticeKeepsEveryLifeStopsTheClockAndRecordsNothing) {
     open("antonyms", std::nullopt, withExtraLives(1));
@@ -219,9 +224,10 @@ TEST_F(PairTest, AFalseItemNeverOffersAPartnerAndAChoiceOffersExactlyOneAmongFou
 }
 
 TEST_F(PairTest, ABankWithRepeatedEntriesAndStraySpacesStillPlaysRightAnswers) {
-    PairBank bank = parsePairBank("word\tpartner\nhot\t cold\nhot\t cold\ncold\thot\nbig\tsmall\nbig \tlittle\n"
-                                  "up\tdown\nfast\tslow\nearly\tlate\n",
-                                  "fixture.tsv");
+    PairBank bank = parsePairBank(
+        "word\tpartner\nhot\t cold\nhot\t cold\ncold\thot\nbig\tsmall\nbig \tlittle\n"
+        "up\tdown\nfast\tslow\nearly\tlate\n",
+        "fixture.tsv");
     ASSERT_TRUE(bank.problems.empty());
     EXPECT_EQ(bank.pairs[0].partner, "cold");
     for (int seed = 1; seed <= 20; ++seed) {
@@ -244,7 +250,8 @@ TEST_F(PairTest, ABankWithRepeatedEntriesAndStraySpacesStillPlaysRightAnswers) {
         while (d.screen() == "game2") {
             std::set<std::string> options;
             for (int k = 1; k <= 4; ++k)
-                if (shown("game2/o" + std::to_string(k))) options.insert(text("game2/o" + std::to_string(k) + "/tf"));
+                if (shown("game2/o" + std::to_string(k)))
+                    options.insert(text("game2/o" + std::to_string(k) + "/tf"));
             for (const std::string& o : options)
                 EXPECT_EQ(index.related(text("game2/mcWord/tf1"), o), o == t().offered[t().correct - 1]) << o;
             answer(true);
@@ -291,8 +298,8 @@ TEST_F(PairTest, ThePlayersKeysAnswerAndEscapeLeavesTheRoundLikeItsExitButton) {
         KeyEvent key;
         int means;  // the answer the key gives
     };
-    const Press presses[] = {{{Key::Character, 't'}, 1}, {{Key::Left}, 1}, {{Key::Character, 'f'}, 0},
-                             {{Key::Right}, 0}};
+    const Press presses[] = {
+        {{Key::Character, 't'}, 1}, {{Key::Left}, 1}, {{Key::Character, 'f'}, 0}, {{Key::Right}, 0}};
     std::int64_t points = 0;
     for (const Press& p : presses) {
         points = changePoints(points, t().correct == p.means ? 10 : -3);
