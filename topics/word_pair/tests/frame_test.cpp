@@ -250,7 +250,9 @@ TEST_P(EarningTest, APerfectRoundEarnsOneExtraLifeUpToThree) {
         playTrueOrFalse(*this, c.rights, c.wrongs);
         ASSERT_EQ(d.screen(), "over");
         EXPECT_EQ(shown("over/mcExtraLife"), c.says != nullptr);
-        if (c.says) EXPECT_EQ(text("over/mcExtraLife/tf_extraLife"), c.says);
+        if (c.says) {
+            EXPECT_EQ(text("over/mcExtraLife/tf_extraLife"), c.says);
+        }
         EXPECT_EQ(t().earnedExtraLife(), c.after > c.stored);
         d.tap(at("over/btnExit"));
     }
@@ -324,7 +326,9 @@ TEST_F(PairTest, TheBestBadgeShowsTheModesStoredBestAndHidesWithout) {
     for (auto [tile, best] : tiles) {
         d.tap(at("menu/g" + std::to_string(tile)));
         EXPECT_EQ(shown("howto/MCBESST_33"), best != nullptr) << tile;
-        if (best) EXPECT_EQ(text("howto/MCBESST_33/tf_best"), best);
+        if (best) {
+            EXPECT_EQ(text("howto/MCBESST_33/tf_best"), best);
+        }
         d.tap(at("howto/btnExit"));
     }
 }
