@@ -90,13 +90,18 @@ void Shell::keyDown(KeyEvent& e) {
         e.suppressSystem = true;
         return;
     }
+    Node* dialog = menuControl("dialog");
+    bool covered = leader_ || (dialog && dialog->visible);
+    // The running topic hears the keys first while nothing lies over it.
+    auto* topic = dynamic_cast<TopicModule*>(module());
+    bool used = topic && hraju == 1 && !covered && screen() == "menu" && topic->keyDown(e);
     if (e.key != Key::Back) return;
     e.suppressSystem = true;
+    if (used) return;
     if (leader_) {
         closeLeaderboard();
         return;
     }
-    Node* dialog = menuControl("dialog");
     if (dialog && dialog->visible) {
         dialog->visible = false;
         return;

@@ -30,6 +30,11 @@ Topic::Topic(Services& services, const FrameSettings& settings)
     startUp();
 }
 
+Topic::~Topic() {
+    // The screen shown goes first, while the controls it resets on leaving still exist.
+    closeScreens();
+}
+
 bool Topic::isPractice(int mode) const {
     const ModeInfo* m = settings_.mode(mode);
     return m && m->practice;

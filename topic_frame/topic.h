@@ -19,6 +19,7 @@ namespace lx {
 class Topic : public TopicCore {
 public:
     Topic(Services& services, const FrameSettings& settings);
+    ~Topic() override;
 
     // --- what the shell sees ---
     void checkTotal() override;

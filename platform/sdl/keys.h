@@ -9,5 +9,8 @@ namespace lx::sdl {
 
 // Escape and the Android back key are Back; the menu keys Menu; the search key Search.
 Key deviceKey(SDL_Keycode sym, SDL_Scancode scancode);
+// The whole event: the device keys as above, and the player's keys (the arrows left and
+// right, the letters a to z and the digits, the keypad's too).
+KeyEvent keyEvent(SDL_Keycode sym, SDL_Scancode scancode);
 
 }  // namespace lx::sdl

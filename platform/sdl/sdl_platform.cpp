@@ -160,7 +160,7 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 stage.backspace();
             } else if (!e.key.repeat) {
-                app.keyDown(deviceKey(e.key.keysym.sym, e.key.keysym.scancode));
+                app.keyDown(keyEvent(e.key.keysym.sym, e.key.keysym.scancode));
             }
             break;
         case SDL_TEXTINPUT:

@@ -89,11 +89,15 @@ public:
     // The device's side of the application.
     void background() { app_.background(); }
     void foreground() { app_.foreground(); }
-    KeyEvent key(Key k) {
+    KeyEvent key(Key k) { return key(KeyEvent{k}); }
+    KeyEvent key(KeyEvent k) {
         KeyEvent e = app_.key(k);
         scheduler_.runDeferred();
         return e;
     }
+    // A letter or digit of the keyboard ('t', '1'); Escape is a back key from the keyboard.
+    KeyEvent typeKey(char c) { return key(KeyEvent{Key::Character, c}); }
+    KeyEvent escape() { return key(KeyEvent{Key::Back, 0, true}); }
 
     // Typing into the focused text field (the test fails when none has the focus).
     void type(std::string_view utf8);

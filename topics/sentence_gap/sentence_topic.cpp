@@ -21,6 +21,11 @@ SentenceTopic::SentenceTopic(Services& services, const FrameSettings& frame, con
 }
 
 
+SentenceTopic::~SentenceTopic() {
+    // The round's state goes with the game screen, before the round's members do.
+    closeScreens();
+}
+
 // ---- preload ----
 
 void SentenceTopic::buildPreload(Node& layer, Scope& scope) {

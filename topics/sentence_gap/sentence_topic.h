@@ -24,6 +24,7 @@ class SentenceTopic : public Topic {
 public:
     SentenceTopic(Services& services, const FrameSettings& frame, const RoundSettings& round,
                   std::vector<SentenceEntry> bank);
+    ~SentenceTopic() override;
 
     // --- round state ---
     std::vector<SentenceEntry> a;

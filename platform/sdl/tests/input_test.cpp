@@ -59,6 +59,29 @@ TEST(Keys, DeviceKeysByCodeOrPosition) {
     for (const auto& c : cases) EXPECT_EQ(deviceKey(c.sym, c.scancode), c.key) << SDL_GetKeyName(c.sym);
 }
 
+TEST(Keys, PlayerKeysCarryTheirCharacterAndEscapeIsAKeyboardBack) {
+    struct Case {
+        SDL_Keycode sym;
+        Key key;
+        char character;
+        bool escape;
+    };
+    const Case cases[] = {
+        {SDLK_ESCAPE, Key::Back, 0, true},       {SDLK_AC_BACK, Key::Back, 0, false},
+        {SDLK_LEFT, Key::Left, 0, false},        {SDLK_RIGHT, Key::Right, 0, false},
+        {SDLK_t, Key::Character, 't', false},    {SDLK_z, Key::Character, 'z', false},
+        {SDLK_1, Key::Character, '1', false},    {SDLK_KP_4, Key::Character, '4', false},
+        {SDLK_KP_0, Key::Character, '0', false}, {SDLK_UP, Key::Other, 0, false},
+        {SDLK_MENU, Key::Menu, 0, false},
+    };
+    for (const auto& c : cases) {
+        KeyEvent e = keyEvent(c.sym, SDL_GetScancodeFromKey(c.sym));
+        EXPECT_EQ(e.key, c.key) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(e.character, c.character) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(e.escape, c.escape) << SDL_GetKeyName(c.sym);
+    }
+}
+
 class ApplicationTest : public ::testing::Test {
 protected:
     lx::testing::TempFolder folder;
