@@ -61,5 +61,6 @@ void drawTick(Shape& s, float cx, float cy, float size, Colour c);
 void drawCross(Shape& s, float cx, float cy, float size, Colour c);
 void drawUpload(Shape& s, float cx, float cy, float size, Colour c);
 void drawStar(Shape& s, float cx, float cy, float size, Colour c);
+void drawShare(Shape& s, float cx, float cy, float size, Colour c);
 
 }  // namespace lx::ui
