@@ -17,12 +17,17 @@ Colour lookColour(std::size_t lookCount, int n) {
     return colours[(n - 1) % 3];
 }
 
-// The app's initial, as its icon shows it.
-std::string initial(const std::string& name) {
-    for (char c : name)
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            return std::string(1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c));
-    return "?";
+// The app's monogram, as its icon shows it: the first letters of its first two words.
+std::string monogram(const std::string& name) {
+    std::string out;
+    bool wordStart = true;
+    for (char c : name) {
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (letter && wordStart && out.size() < 2)
+            out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        wordStart = c == ' ';
+    }
+    return out.empty() ? "?" : out;
 }
 
 }  // namespace
@@ -50,7 +55,7 @@ void Banner::addLook(const TextMetrics& metrics, int n, float width) {
     art.roundRect(0, 0, width, height, radius, colour);
     art.roundRect(2, 2, width - 4, height - 4, radius - 2, ui::card);
     art.roundRect(inset, inset, iconSize, iconSize, 12, colour);
-    auto& letter = ui::addText(look, metrics, "tf_initial", initial(app.name), inset + iconSize / 2, 0, 24,
+    auto& letter = ui::addText(look, metrics, "tf_initial", monogram(app.name), inset + iconSize / 2, 0, 20,
                                ui::onPrimary, Align::Centre, Font::Black);
     letter.y = inset + (iconSize - letter.lineHeight()) / 2;
     letter.backdrop = {inset, inset, iconSize, iconSize};

@@ -6,10 +6,10 @@ namespace lx::sdl {
 
 // Addresses open in the system's browser or store app. A desktop has no share sheet: the
 // long text (which holds the address) goes to the clipboard, ready to paste, and a short
-// confirmation at the foot of the stage says so, then fades.
+// confirmation at the top of the stage says so, then fades.
 class SdlLinks : public Links {
 public:
-    static constexpr const char* copiedText = "COPIED: PASTE IT TO SHARE";
+    static constexpr const char* copiedText = "COPIED, READY TO PASTE";
     static constexpr const char* notCopiedText = "COULD NOT COPY THE TEXT";
 
     SdlLinks(Node& root, const TextMetrics& metrics, Scheduler& scheduler, Tweens& tweens);

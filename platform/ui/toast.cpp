@@ -13,7 +13,8 @@ Toast::Toast(Node& root, const TextMetrics& metrics, Scheduler& scheduler, Tween
 Toast::~Toast() {
     hold_.cancel();
     fade_.cancel();
-    if (Node* n = node_.get(); n && n->parent()) n->parent()->removeChild(*n);
+    // Hidden, not taken out: the tree may be tearing itself down at this moment.
+    if (Node* n = node_.get()) n->visible = false;
 }
 
 bool Toast::shown() const {
@@ -31,9 +32,9 @@ void Toast::show(const std::string& text, bool success) {
     toast.childrenTakeInput = false;
     node_ = NodeRef(&toast);
 
-    constexpr float pad = 18, icon = 20, gap = 10, maxW = Stage::width - 2 * margin;
+    constexpr float pad = 16, icon = 18, gap = 8, maxW = maxWidth;
     auto& bg = toast.add<Shape>("bg");
-    auto& label = addText(toast, metrics_, "label", text, 0, 0, sizeCaption + 2, ui::text, Align::Left);
+    auto& label = addText(toast, metrics_, "label", text, 0, 0, sizeCaption, ui::text, Align::Left);
     label.boxWidth = maxW - 2 * pad - icon - gap;
     label.wrap = true;
     float w = std::min(maxW, 2 * pad + icon + gap + label.textWidth());

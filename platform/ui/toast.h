@@ -16,8 +16,11 @@ class Toast {
 public:
     static constexpr int holdMs = 1800;  // shown in full
     static constexpr int fadeMs = 200;   // then fading out
-    static constexpr float top = 548;    // where it stands on the stage, in stage units
-    static constexpr float height = 46;
+    // At the top centre of the stage, clear of the corners where screens keep their
+    // buttons (in stage units).
+    static constexpr float top = 10;
+    static constexpr float height = 44;
+    static constexpr float maxWidth = 254;
 
     // The toast goes on `root` (the stage's root), above whatever the game has put there.
     Toast(Node& root, const TextMetrics& metrics, Scheduler& scheduler, Tweens& tweens);
