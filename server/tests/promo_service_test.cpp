@@ -18,12 +18,6 @@ using lx::sharing::PromoButton;
 
 class PromoOverTheWire : public ServiceTest {
 protected:
-    // The driver's services with the real transport in place of the scripted one.
-    lx::Services services() {
-        lx::Services s = d.services();
-        return lx::Services{s.stage, s.scheduler, s.tweens, s.sound,   s.stores, http,
-                            s.links, s.app,       s.random, s.metrics, s.modules};
-    }
     PromoButton& make(unsigned short port) {
         lx::sharing::Settings settings;
         settings.promoBase = "http://127.0.0.1:" + std::to_string(port) + "/";
@@ -43,7 +37,7 @@ protected:
 
     lx::testing::Driver d;
     lx::sdl::CurlHttp http;
-    lx::Services svc = services();
+    lx::Services svc = d.servicesWith(http);
 };
 
 TEST_F(PromoOverTheWire, TheOperatorsAppBecomesWhatAPressOpens) {
