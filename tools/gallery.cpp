@@ -11,6 +11,7 @@ void addAllScenes(Gallery& g) {
     addSentenceScenes(g);
     addWordPairScenes(g);
     addLeaderboardScenes(g);
+    addSharingScenes(g);
 }
 
 std::unique_ptr<testing::Driver> buildScene(const Scene& scene, const TextMetrics& metrics) {

@@ -40,6 +40,7 @@ void addShellScenes(Gallery& g);
 void addTopicScenes(Gallery& g);
 void addSentenceScenes(Gallery& g);
 void addWordPairScenes(Gallery& g);
+void addSharingScenes(Gallery& g);
 
 // Every scene of the gallery, in the order of its pictures.
 void addAllScenes(Gallery& g);

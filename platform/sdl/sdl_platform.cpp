@@ -76,7 +76,7 @@ struct SdlPlatform::Impl {
     Stage stage{scheduler};
     SdlSound sound;
     CurlHttp http;
-    SdlLinks links;
+    SdlLinks links{stage.root(), metrics, scheduler, tweens};
     FolderStoreFiles storeFiles{preferenceFolder()};
     Stores stores{storeFiles};
     SdlApplication app{stores};

@@ -40,6 +40,13 @@ public:
     Driver& operator=(const Driver&) = delete;
 
     Services& services() { return services_; }
+    // The same services with another transport in place of the scripted one (a real
+    // client against a real service).
+    Services servicesWith(Http& http) {
+        Services s = services_;
+        return Services{s.stage, s.scheduler, s.tweens, s.sound,   s.stores, http,
+                        s.links, s.app,       s.random, s.metrics, s.modules};
+    }
     Stage& stage() { return stage_; }
     Node& root() { return stage_.root(); }
     Scheduler& scheduler() { return scheduler_; }

@@ -234,4 +234,11 @@ void drawStar(Shape& s, float cx, float cy, float size, Colour c) {
     s.polygon(pts, c);
 }
 
+void drawShare(Shape& s, float cx, float cy, float size, Colour c) {
+    float u = size / 10;
+    Point a{cx + 3 * u, cy - 3.2f * u}, b{cx - 3 * u, cy}, d{cx + 3 * u, cy + 3.2f * u};
+    s.polyline({a, b, d}, 1.1f * u, c);
+    for (Point p : {a, b, d}) s.circle(p.x, p.y, 1.8f * u, c);
+}
+
 }  // namespace lx::ui

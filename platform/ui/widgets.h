@@ -73,5 +73,6 @@ void drawBack(Shape& s, float cx, float cy, float size, Colour c);
 void drawOn(Shape& s, float cx, float cy, float size, Colour c);
 // The speaker with its sound waves: the mute buttons' icon.
 void drawSound(Shape& s, float cx, float cy, float size, Colour c);
+void drawShare(Shape& s, float cx, float cy, float size, Colour c);
 
 }  // namespace lx::ui
