@@ -167,7 +167,8 @@ void PairTopic::buildBoard() {
         for (int look = 1; look <= 4; ++look) {
             auto& bc = card.add<Shape>("BC" + std::to_string(look));
             bc.lookTag = look;
-            Colour fill = look == 4 ? ui::wrong : cardColours[look - 1];
+            // The wrong look: a deep red, plainly apart from the coral of look 1.
+            Colour fill = look == 4 ? Colour::rgb(0xB3123A) : cardColours[look - 1];
             bc.roundRect(-cardW / 2, -cardH / 2 + 3, cardW, cardH, 16, ui::shadow);
             bc.roundRect(-cardW / 2, -cardH / 2, cardW, cardH, 16, fill);
         }
