@@ -50,6 +50,26 @@ void answer(GalleryContext& c, PairTopic& t, bool right) {
         tap(c, t, "game2/o" + std::to_string(right ? t.correct : t.correct % 4 + 1));
 }
 
+// The pairs round: a card by its place in the column, and the pair of a number matched.
+void tapCard(GalleryContext& c, PairTopic& t, int place) {
+    if (Node* card = t.cardAt(place)) tap(c, t, "game5/holder/" + card->name());
+}
+void matchPair(GalleryContext& c, PairTopic& t, int id) {
+    for (int i = 0; i < 6; ++i)
+        if (Node* card = t.cardAt(i); card && card->tag("id") == id) tapCard(c, t, i);
+    c.advance(PairTopic::showTime);
+}
+
+// The letter-guess round: up to `n` letters of the answer typed, each once.
+void typeLetters(GalleryContext& c, PairTopic& t, int n) {
+    std::string typed;
+    for (char ch : t.words[static_cast<std::size_t>(t.current)].partner)
+        if (ch >= 'a' && ch <= 'z' && typed.find(ch) == std::string::npos && n-- > 0) {
+            typed += ch;
+            c.driver.typeKey(ch);
+        }
+}
+
 const char* played = R"({"nick":"GUEST","score":420,"best":100,"g1":60,"g2":40,"g3":0,"g5":0,"bcc":2,
     "extraLives":1,"consent":0,"progress1":[0,20,60,30,50],"progress2":[0,40],"progress3":[0],"progress5":[0]})";
 
@@ -115,7 +135,43 @@ void addWordPairScenes(Gallery& g) {
         answer(c, t, false);
         c.advance(700);
     });
-    g.add("pair_coming_soon", [](GalleryContext& c) { openRound(c, "antonyms", 5, played); });
+    g.add("pair_pairs_selected", [](GalleryContext& c) {
+        auto& t = openRound(c, "antonyms", 5, played);
+        matchPair(c, t, 1);
+        c.advance(200);
+        tapCard(c, t, 2);
+    });
+    g.add("pair_pairs_wrong", [](GalleryContext& c) {
+        auto& t = openRound(c, "synonyms", 5, played);
+        int first = -1, other = -1;
+        for (int i = 0; i < 6; ++i)
+            if (t.aCards[static_cast<std::size_t>(i)] == 1 && first < 0)
+                first = i;
+            else if (t.aCards[static_cast<std::size_t>(i)] != 1 && other < 0)
+                other = i;
+        tapCard(c, t, first);
+        tapCard(c, t, other);
+        c.advance(2);
+    });
+    g.add("pair_letters_play", [](GalleryContext& c) {
+        auto& t = openRound(c, "antonyms", 3, played, 750 + 1600);
+        typeLetters(c, t, 2);
+        c.driver.typeKey('q');
+        c.driver.typeKey('z');
+        c.advance(1000);
+    });
+    g.add("pair_letters_banner", [](GalleryContext& c) { openRound(c, "synonyms", 3, played, 750 + 400); });
+    g.add("pair_letters_solved", [](GalleryContext& c) {
+        auto& t = openRound(c, "synonyms", 3, played, 750 + 1600);
+        typeLetters(c, t, 99);
+        c.advance(300);
+    });
+    g.add("pair_letters_failed", [](GalleryContext& c) {
+        auto& t = openRound(c, "antonyms", 3, played, 750 + 1600);
+        typeLetters(c, t, 1);
+        for (char k : std::string("qzxjvkwfy")) c.driver.typeKey(k);
+        c.advance(300);
+    });
     g.add("pair_results_record", [](GalleryContext& c) {
         auto& t = openRound(c, "antonyms", 1, played);
         for (int k = 0; k < 10; ++k) answer(c, t, true);

@@ -3,8 +3,11 @@
 // (built by pair_views.cpp, wired by pair_topic.cpp and pair_quiz.cpp).
 
 #include <array>
+#include <map>
+#include <string>
 #include <vector>
 
+#include "topic_frame/round_kit/keyboard.h"
 #include "topics/word_pair/pair_topic.h"
 
 namespace lx {
@@ -67,6 +70,51 @@ struct PairTopic::QuizControls {
     Node& btnMute;
     Node& card;  // the word's card, shaken by a wrong answer
 };
+
+struct PairTopic::PairsControls {
+    Node& holder;  // the column of cards
+    TextField& tfScore;
+    TextField& tfLimit;
+    std::array<Node*, 5> lifeIcons;  // l1..l5
+    Node& btnExit;
+    Node& btnMute;
+    std::array<Node*, 6> cards{};         // by place in the column; null once its pair has left
+    int firstCard = -1, secondCard = -1;  // the places selected
+};
+
+struct PairTopic::LettersControls {
+    TextField& tfText;   // the question
+    TextField& tfJoke;   // seconds left
+    TextField& tfLives;  // lives left
+    TextField& tfScore;
+    std::array<Node*, 5> lifeIcons;  // l1..l5; l1 has a last-life look
+    Node& life;                      // the timer mark: 1 still, 2 running
+    Node& btnEnd;
+    Node& btnNext;  // under the answer, shown once the item is solved
+    Node& btnMute;
+    Node& btnShare;
+    Node& keyb;  // looks: 1 the keys, 2 next, 3 end after the last item, 4 end after a failed one
+    Keyboard keys;
+    Node& keybNext;
+    Node& btnSubmit;
+    Node& holder;  // the answer's tiles
+    Node& banner;
+    TextField& tfRound;
+    Node& mcPractice;
+    // The item shown.
+    std::vector<Node*> all{};                       // every tile of the answer
+    std::vector<Node*> toFind{};                    // the tiles not shown at once, in answer order
+    std::map<const Node*, std::string> letterOf{};  // each tile's character
+    int found = 0;
+    int lives = 0;
+    bool completed = false;
+};
+
+// A node that only shows: presses go through it to what lies beneath.
+Node& addDecoration(Node& parent, const std::string& name, float x = 0, float y = 0);
+// The life icon `l<number>` centred at (x, y); icon 1 has a last-life look (2), with its
+// caption where `caption` asks.
+Node& addLifeIcon(Node& parent, const TextMetrics& m, int number, float x, float y, float size, bool caption);
 
 // Sets a one-line text, shrinking its size until it fits `width` (down to `smallest`), and
 // centres it on the height its builder gave it (its tag "cy").

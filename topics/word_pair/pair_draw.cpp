@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/node.h"
+
 namespace lx {
 namespace {
 
@@ -52,6 +54,27 @@ std::vector<std::string> wrongOptions(const std::vector<WordPair>& words, std::s
         if (!offered && !index.related(word, option)) out.push_back(option);
     }
     return out;
+}
+
+bool drawBoard(std::vector<WordPair>& words, std::size_t from, std::size_t count) {
+    if (from > words.size() || words.size() - from < count) return false;
+    std::vector<std::string> shown;
+    auto clashes = [&shown](const WordPair& p) {
+        for (const std::string& text : {upperCase(p.first), upperCase(p.partner)})
+            if (std::find(shown.begin(), shown.end(), text) != shown.end()) return true;
+        return false;
+    };
+    for (std::size_t place = from; place < from + count; ++place) {
+        std::size_t fit = place;
+        while (fit < words.size() && clashes(words[fit])) ++fit;
+        if (fit < words.size() && fit != place)
+            std::rotate(words.begin() + static_cast<std::ptrdiff_t>(place),
+                        words.begin() + static_cast<std::ptrdiff_t>(fit),
+                        words.begin() + static_cast<std::ptrdiff_t>(fit) + 1);
+        shown.push_back(upperCase(words[place].first));
+        shown.push_back(upperCase(words[place].partner));
+    }
+    return true;
 }
 
 }  // namespace lx

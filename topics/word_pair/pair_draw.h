@@ -39,4 +39,10 @@ std::optional<std::size_t> falseOffer(const std::vector<WordPair>& words, std::s
 std::vector<std::string> wrongOptions(const std::vector<WordPair>& words, std::size_t current,
                                       std::size_t count, const PartnerIndex& index);
 
+// Draws the pairs of a board of `count` at `from` of `words`: each place takes the next pair
+// of the list whose two texts (in capitals) stand nowhere else on the board yet, moved up
+// into that place, the pairs it passed keeping their order behind it. Where no later pair
+// fits, the place keeps the pair it had. False when fewer than `count` pairs remain.
+bool drawBoard(std::vector<WordPair>& words, std::size_t from, std::size_t count);
+
 }  // namespace lx

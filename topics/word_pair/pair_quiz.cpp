@@ -54,10 +54,19 @@ void PairTopic::startQuiz(bool choiceRound) {
 }
 
 void PairTopic::countdown() {
-    if (roundOver_ || !quiz_) return;
+    if (roundOver_ || !run_) return;
     limit = run_->countdown.left();
-    quiz_->tfLimit.setText(std::to_string(limit));
-    if (limit == 0) showEnd();
+    TextField* shown = quiz_      ? &quiz_->tfLimit
+                       : pairs_   ? &pairs_->tfLimit
+                       : letters_ ? &letters_->tfJoke
+                                  : nullptr;
+    if (shown) shown->setText(std::to_string(limit));
+    if (limit > 0) return;
+    // The letter-guess round's clock fails the item; the others' end the round.
+    if (letters_)
+        failItem();
+    else
+        showEnd();
 }
 
 void PairTopic::record(const WordPair& pair) {

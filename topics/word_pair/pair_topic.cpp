@@ -34,8 +34,24 @@ PairTopic::PairTopic(Services& services, const PairTopicSettings& settings, std:
             buildQuiz(layer, choiceRound);
             startQuiz(choiceRound);
         });
-    addScreen("game3", [this](Node& layer, Scope&) { buildComingSoon(layer, "LETTER GUESS"); });
-    addScreen("game5", [this](Node& layer, Scope&) { buildComingSoon(layer, "PAIRS"); });
+    addScreen("game3", [this](Node& layer, Scope& scope) {
+        run_.emplace(this->services());
+        onLeave(scope, [this] {
+            letters_.reset();
+            run_.reset();
+        });
+        buildLetters(layer);
+        startLetters();
+    });
+    addScreen("game5", [this](Node& layer, Scope& scope) {
+        run_.emplace(this->services());
+        onLeave(scope, [this] {
+            pairs_.reset();
+            run_.reset();
+        });
+        buildPairs(layer);
+        startPairs();
+    });
     addScreen("over", [this](Node& layer, Scope& scope) {
         onLeave(scope, [this] { over_.reset(); });
         setUpOver(buildOver(layer));
@@ -142,17 +158,23 @@ void PairTopic::checkTotal() {
 
 bool PairTopic::keyDown(const KeyEvent& key) {
     const std::string& shown = screen();
-    bool round = shown == "game1" || shown == "game2";
+    bool round = shown == "game1" || shown == "game2" || shown == "game5";
     if (key.key == Key::Back) {
         // Escape leaves a round as its exit button does; the device's back key ends the topic.
-        if (!key.escape || !(round || shown == "game3" || shown == "game5")) return false;
+        if (!key.escape || !(round || shown == "game3")) return false;
         if (round)
             showEnd();
         else
-            exitMenu();
+            endRun();
         return true;
     }
-    if (!quiz_ || roundOver_) return false;
+    if (roundOver_) return false;
+    if (letters_ && key.key == Key::Character) return letters_->keys.type(std::string(1, key.character));
+    if (pairs_ && key.key == Key::Character && key.character >= '1' && key.character <= '6') {
+        pressCard(key.character - '1');
+        return true;
+    }
+    if (!quiz_) return false;
     if (shown == "game1") {
         bool yes = key.key == Key::Left || (key.key == Key::Character && key.character == 't');
         bool no = key.key == Key::Right || (key.key == Key::Character && key.character == 'f');

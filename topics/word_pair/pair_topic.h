@@ -3,8 +3,7 @@
 // topic store and its start-up, the mode menu with five tiles, the how-to pages with the
 // practice chooser, the loading bar, the results screen, the progress graph and the
 // review list, extra lives and the background look; and the two quiz rounds that stand
-// on it (true or false, choice of four). The letter-guess and pairs rounds are the next
-// rounds of the family; their screens stand here as placeholders until then.
+// on it (true or false, choice of four), the pairs round and the letter-guess round.
 
 #include <array>
 #include <cstdint>
@@ -91,11 +90,35 @@ public:
     void answer(int number);
     void countdown();
 
+    // --- the pairs round ---
+    static constexpr int totalPairs = 3;  // pairs per board
+    static constexpr int showTime = 5;    // ms before a judged selection is resolved
+    std::vector<int> aCards;              // the board's pair numbers, top to bottom
+    std::vector<std::string> a_play;      // word and partner of pairs 1, 2, 3, in capitals
+    int pairsFound = 0;                   // pairs removed from the board shown
+    // A press on the card at a place of the column (0 at the top); a place left empty
+    // ignores it.
+    void pressCard(int place);
+    Node* cardAt(int place) const;
+
+    // --- the letter-guess round ---
+    static constexpr int itemsPerRun = 8;
+    // A press on the key of a letter; a dimmed key or a finished item ignores it.
+    void pressKey(const std::string& letter);
+    void nextItem();
+    // The end button, and the run's end button: the run ends now.
+    void endRun();
+    int itemLives() const;
+    int found() const;
+    bool itemCompleted() const;
+
 private:
     struct MenuControls;
     struct HowtoControls;
     struct OverControls;
     struct QuizControls;
+    struct PairsControls;
+    struct LettersControls;
 
     // What a quiz round runs while its screen is shown; it ends with the screen.
     struct Run {
@@ -104,6 +127,8 @@ private:
         Shaker shaker;
         Lives lives;
         Handle tickX, tickY, tickFade, tickClear;
+        Handle resolve;  // the pairs round's judged selection
+        Handle bannerIn, bannerOut, bannerHide;
     };
 
     // Start-up: the store's keys in their order, then the fields read from it.
@@ -120,7 +145,8 @@ private:
     QuizControls& buildQuiz(Node& layer, bool choiceRound);
     void buildPreload(Node& layer, Scope& scope);
     void buildPreloadView(Node& layer);
-    void buildComingSoon(Node& layer, const std::string& round);
+    PairsControls& buildPairs(Node& layer);
+    LettersControls& buildLetters(Node& layer);
     Node& addBackgroundPanel(Node& layer);
     void setUpMenu(MenuControls& c);
     void setUpHowto(HowtoControls& c);
@@ -136,6 +162,20 @@ private:
     void showExtra();
     void earnExtraLife(OverControls& c);
 
+    // The pairs round.
+    void startPairs();
+    void buildBoard();
+    void judgeCards();
+    void selectCard(Node& card, bool selected);
+
+    // The letter-guess round.
+    void startLetters();
+    void startItem();
+    void layOutAnswer(const std::string& answer);
+    void failItem();
+    void finishItem(int keyboardLook);
+    void playBanner();
+
     const PairTopicSettings& settings_;
     std::vector<WordPair> bank_;
     PartnerIndex partners_;
@@ -144,6 +184,8 @@ private:
     std::unique_ptr<HowtoControls> howto_;
     std::unique_ptr<OverControls> over_;
     std::unique_ptr<QuizControls> quiz_;
+    std::unique_ptr<PairsControls> pairs_;
+    std::unique_ptr<LettersControls> letters_;
     std::optional<Run> run_;
     bool roundOver_ = false;
     bool pointsSent_ = false;  // the round's points went to the board: the button is spent

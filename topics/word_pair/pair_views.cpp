@@ -1,5 +1,5 @@
 // What the word-pair screens look like: the menu, the how-to pages, the loading bar, the
-// quiz rounds, the placeholders of the rounds to come, and the results. The logic that
+// quiz rounds and the results (the pairs and letter-guess rounds are pair_rounds.cpp). The logic that
 // wires them is pair_topic.cpp and pair_quiz.cpp.
 
 #include <algorithm>
@@ -49,16 +49,6 @@ void addHeader(Node& layer, const TextMetrics& m, const std::string& title, cons
     ui::addText(layer, m, "tf_title", title, W / 2, y, 24, ui::text, Align::Centre, Font::Black);
     if (!subtitle.empty())
         ui::addText(layer, m, "tf_subtitle", subtitle, W / 2, 43, 12, ui::textSecondary, Align::Centre);
-}
-
-// A node that only shows: presses go through it to what lies beneath.
-Node& addDecoration(Node& parent, const std::string& name, float x = 0, float y = 0) {
-    auto& n = parent.add<Node>(name);
-    n.x = x;
-    n.y = y;
-    n.takesInput = false;
-    n.childrenTakeInput = false;
-    return n;
 }
 
 // A small square button beside a tile.
@@ -217,6 +207,33 @@ void addExample(Node& page, const TextMetrics& m, int look, const PairTopicSetti
 }
 
 }  // namespace
+
+Node& addDecoration(Node& parent, const std::string& name, float x, float y) {
+    auto& n = parent.add<Node>(name);
+    n.x = x;
+    n.y = y;
+    n.takesInput = false;
+    n.childrenTakeInput = false;
+    return n;
+}
+
+Node& addLifeIcon(Node& parent, const TextMetrics& m, int number, float x, float y, float size,
+                  bool caption) {
+    auto& life = addDecoration(parent, "l" + std::to_string(number), x, y);
+    auto& normal = life.add<Shape>("normal");
+    normal.lookTag = 1;
+    ui::drawHeart(normal, 0, 0, size, ui::heart);
+    if (number != 1) return life;
+    // The last life: a brighter heart with a ring round it.
+    auto& last = life.add<Shape>("last");
+    last.lookTag = 2;
+    last.circle(0, 0, size * 0.7f, ui::withAlpha(ui::wrong, 110));
+    ui::drawHeart(last, 0, 0, size * 1.2f, Colour::rgb(0xFF2D55));
+    if (caption)
+        ui::addText(life, m, "tf_last", "LAST LIFE", 18, -7, 11, ui::text, Align::Left, Font::Black).lookTag =
+            2;
+    return life;
+}
 
 void fitText(TextField& field, const std::string& text, float size, float width, float smallest) {
     field.size = size;
@@ -383,7 +400,7 @@ PairTopic::HowtoControls& PairTopic::buildHowto(Node& layer) {
     return *howto_;
 }
 
-// ---- loading, placeholders ----
+// ---- loading ----
 
 void PairTopic::buildPreloadView(Node& layer) {
     const TextMetrics& m = services().metrics;
@@ -407,22 +424,6 @@ void PairTopic::buildPreloadView(Node& layer) {
     scaler.roundRect(0, 0, 200, 14, 7, modeColours[mode - 1]);
     scaler.x = 95;
     scaler.y = 366;
-}
-
-void PairTopic::buildComingSoon(Node& layer, const std::string& round) {
-    const TextMetrics& m = services().metrics;
-    addBackgroundPanel(layer);
-    addHeader(layer, m, round, std::string(info().title));
-    auto& exit = ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawClose);
-    exit.onPress = [this] { exitMenu(); };
-    ui::addCard(layer, "card", ui::margin, 180, W - 2 * ui::margin, 230, ui::card, 18);
-    ui::addText(layer, m, "tf_soon", "COMING SOON", W / 2, 206, 28, ui::primary, Align::Centre, Font::Black);
-    addParagraph(layer, m, "tf_text",
-                 "This round is on its way. Until then, try TRUE OR FALSE or CHOICE OF FOUR.",
-                 ui::margin + 24, 252, W - 2 * ui::margin - 48, 16);
-    auto& back = ui::addWideButton(layer, m, "btnMenu", "BACK TO THE MENU", ui::margin + 30, 336,
-                                   W - 2 * ui::margin - 60, 54, true);
-    back.onPress = [this] { exitMenu(); };
 }
 
 // ---- results ----
@@ -509,21 +510,8 @@ PairTopic::QuizControls& PairTopic::buildQuiz(Node& layer, bool choiceRound) {
                         ui::withAlpha(ui::card, 240));
     std::array<Node*, 3> icons{};
     for (int k = 0; k < 3; ++k) {
-        auto& life = addDecoration(layer, "l" + std::to_string(k + 1),
-                                   ui::margin + 18 + static_cast<float>(k) * 24, statY + 24);
-        auto& normal = life.add<Shape>("normal");
-        normal.lookTag = 1;
-        ui::drawHeart(normal, 0, 0, 20, ui::heart);
-        if (k == 0) {
-            // The last life: a brighter heart with a ring round it.
-            auto& last = life.add<Shape>("last");
-            last.lookTag = 2;
-            last.circle(0, 0, 14, ui::withAlpha(ui::wrong, 110));
-            ui::drawHeart(last, 0, 0, 24, Colour::rgb(0xFF2D55));
-            ui::addText(life, m, "tf_last", "LAST LIFE", 18, -7, 11, ui::text, Align::Left, Font::Black)
-                .lookTag = 2;
-        }
-        icons[static_cast<std::size_t>(k)] = &life;
+        icons[static_cast<std::size_t>(k)] =
+            &addLifeIcon(layer, m, k + 1, ui::margin + 18 + static_cast<float>(k) * 24, statY + 24, 20, true);
     }
     auto& extraTf = ui::addText(layer, m, "tf_extra", "", ui::margin + statW - 8, statY + 14, 15, ui::primary,
                                 Align::Right, Font::Black);

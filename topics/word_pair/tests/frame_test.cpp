@@ -141,24 +141,11 @@ TEST_F(PairTest, TheLoadingScreenBuildsTheListAndFillsItsBarInThreeQuartersOfASe
     }
 }
 
-TEST_F(PairTest, TheLettersAndPairsTilesLeadToAPlaceholderThatReturnsToTheMenuAndRecordsNothing) {
-    open("synonyms");
-    nlohmann::json before = topicStore();
-    for (int tile : {3, 5}) {
-        start(tile);
-        EXPECT_EQ(d.screen(), tile == 3 ? "game3" : "game5");
-        d.tap(at(d.screen() + "/btnMenu"));
-        EXPECT_EQ(d.screen(), "menu");
-    }
-    EXPECT_EQ(topicStore(), before);
-}
-
 TEST_F(PairTest, ThePairsRoundIsRecordedAndSentAsModeFiveAndPlaysAgainAsItself) {
     open("antonyms");
     start(5);
     ASSERT_EQ(d.screen(), "game5");
     EXPECT_EQ(t().gameMode, PairTopic::pairsRound);
-    // The pairs round of the next issue ends through the frame's showEnd with its points.
     t().score = 40;
     t().showEnd();
     ASSERT_EQ(d.screen(), "over");
