@@ -157,8 +157,13 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_BACKSPACE) {
+            if (e.key.keysym.sym == SDLK_BACKSPACE && stage.focus()) {
                 stage.backspace();
+            } else if (auto typed = typedKey(e.key.keysym.sym, e.key.keysym.mod)) {
+                // Held letters and erase repeat as typing does; enter and tab act once.
+                if (!e.key.repeat || typed->kind == KeyPress::Kind::Letter ||
+                    typed->kind == KeyPress::Kind::Erase)
+                    stage.keyPress(*typed);
             } else if (!e.key.repeat) {
                 app.keyDown(deviceKey(e.key.keysym.sym, e.key.keysym.scancode));
             }
