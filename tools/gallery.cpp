@@ -9,6 +9,7 @@ void addAllScenes(Gallery& g) {
     addShellScenes(g);
     addTopicScenes(g);
     addSentenceScenes(g);
+    addWordFormScenes(g);
     addLeaderboardScenes(g);
 }
 

@@ -8,7 +8,7 @@ namespace {
 
 constexpr float W = Stage::width;
 constexpr float cardTop = 80, cardBottom = 640;
-constexpr float rowX = ui::margin + 16, rowW = W - 2 * rowX, rowH = 72, rowsTop = 176, rowGap = 10;
+constexpr float rowX = ui::margin + 16, rowW = W - 2 * rowX, rowH = 80, rowsTop = 174, rowGap = 12;
 constexpr int coversOnValue = 1, coversOffValue = 2;
 
 float rowY(int row) {
@@ -57,12 +57,7 @@ bool CardViewer::covered(int cover) const {
 void CardViewer::build() {
     const TextMetrics& m = topic_.services().metrics;
     ui::addCard(*this, "card", ui::margin, cardTop, W - 2 * ui::margin, cardBottom - cardTop, ui::card);
-    auto& title =
-        ui::addText(*this, m, "tf_mode", "CARDS", W / 2, 98, 22, ui::primary, Align::Centre, Font::Black);
-    (void)title;
-    ui::addText(*this, m, "tf_help",
-                verbs_ ? "EVERY IRREGULAR VERB WITH ITS FORMS" : "EVERY SINGULAR WITH ITS PLURAL", W / 2, 134,
-                ui::sizeCaption, ui::textSecondary, Align::Centre);
+    // The page's own title and line of help stand above the cards.
     const std::vector<const char*> captions =
         verbs_ ? std::vector<const char*>{"BASE FORM", "PAST SIMPLE", "PAST PARTICIPLE"}
                : std::vector<const char*>{"SINGULAR", "PLURAL"};
@@ -72,14 +67,15 @@ void CardViewer::build() {
         box.roundRect(rowX, y, rowW, rowH, ui::corner, ui::cardLight);
         ui::addText(*this, m, "caption" + std::to_string(row + 1), captions[row], rowX + 14, y + 7, 11,
                     ui::textSecondary);
-        auto& tf = ui::addText(*this, m, "tf" + std::to_string(row + 1), "", W / 2, y + 24, 30, ui::text,
+        auto& tf = ui::addText(*this, m, "tf" + std::to_string(row + 1), "", W / 2, y + 28, 30, ui::text,
                                Align::Centre, Font::Black);
         tf.backdrop = {rowX, y, rowW, rowH};
         tf_.push_back(&tf);
     }
-    tfCount_ = &ui::addText(*this, m, "tf_count", "", W / 2, rowY(3) + 2, ui::sizeCaption, ui::textSecondary,
-                            Align::Centre);
-    const float buttonsY = rowY(3) + 30, buttonsH = 54;
+    const int rows = static_cast<int>(captions.size());
+    tfCount_ = &ui::addText(*this, m, "tf_count", "", W / 2, rowY(rows) + 2, ui::sizeCaption,
+                            ui::textSecondary, Align::Centre);
+    const float buttonsY = rowY(rows) + 30, buttonsH = 54;
     if (verbs_) {
         // The covers lie over the past simple and the participle.
         for (int cover = 1; cover <= 2; ++cover) {
@@ -88,10 +84,13 @@ void CardViewer::build() {
             c.childrenTakeInput = false;
             auto& s = c.add<Shape>("bg");
             s.roundRect(rowX, y, rowW, rowH, ui::corner, ui::primary);
-            drawEye(s, W / 2 - 70, y + rowH / 2, 30, ui::onPrimary, ui::primary);
+            // The cover keeps the row's caption, so it says which form lies under it.
+            ui::addText(c, m, "caption", captions[static_cast<std::size_t>(cover)], rowX + 14, y + 7, 11,
+                        ui::onPrimary);
+            drawEye(s, W / 2 - 70, y + rowH / 2 + 6, 30, ui::onPrimary, ui::primary);
             auto& t = ui::addText(c, m, "tf", "TAP TO SEE", W / 2 + 20, 0, ui::sizeBody, ui::onPrimary,
                                   Align::Centre, Font::Black);
-            t.y = y + (rowH - t.lineHeight()) / 2;
+            t.y = y + (rowH - t.lineHeight()) / 2 + 6;
             c.onPress = [this, cover] { unhide(cover); };
             covers_.push_back(&c);
         }

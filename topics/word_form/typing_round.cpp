@@ -85,6 +85,7 @@ void TypingRound::startGame() {
             tf->setText("BEST " + std::to_string(best));
     }
     keys_ = topic_.services().stage.listenKeys([this](const KeyPress& k) { keyPressed(k); });
+    showCaret();
 }
 
 void TypingRound::initWord() {
@@ -116,6 +117,7 @@ void TypingRound::writeChar(const std::string& letter) {
         return;
     }
     f.tf.setText(next);
+    showCaret();
     topic_.playSound("clickSound");
     if (Node* key = controls_->keyboard.keyFor(letter)) pressLook(*key);
 }
@@ -127,6 +129,7 @@ void TypingRound::erase() {
     std::string t = f.tf.text();
     if (!t.empty()) t.pop_back();
     f.tf.setText(t);
+    showCaret();
     if (Node* back = controls_->keyboard.erase) pressLook(*back);
 }
 
@@ -134,6 +137,7 @@ void TypingRound::sameWord() {
     if (!allow) return;
     topic_.playSound("clickSound");
     controls_->fields[static_cast<std::size_t>(active_)].tf.setText(word);
+    showCaret();
     pressLook(controls_->btnSame);
 }
 
@@ -143,6 +147,7 @@ void TypingRound::setMe(int field) {
     Field& f = c.fields[static_cast<std::size_t>(field)];
     f.bc.setLook(selected);
     active_ = field;
+    showCaret();
     topic_.playSound("clickSound");
     if (f.cc) f.cc->visible = false;  // and it stays hidden until the round ends
 }
@@ -186,6 +191,14 @@ void TypingRound::countdown() {
 
 void TypingRound::showScore() {
     if (!relax) controls_->tfScore.setText(std::to_string(score));
+}
+
+void TypingRound::showCaret() {
+    for (std::size_t i = 0; i < controls_->fields.size(); ++i) {
+        Field& f = controls_->fields[i];
+        f.caret.visible = allow && static_cast<int>(i) == active_;
+        f.caret.x = f.tf.x + f.tf.textWidth() / 2 + 3;
+    }
 }
 
 void TypingRound::checkResult() {
@@ -241,6 +254,7 @@ void TypingRound::checkResult() {
 
     allow = false;
     countdown_.hold(true);
+    showCaret();
     c.btnCheck.setLook(nextLook);
     for (Field& f : c.fields) {
         if (rules_.forms > 1) f.bc.setLook(plain);
@@ -306,6 +320,7 @@ void TypingRound::nextWord() {
     initWord();
     active_ = 0;
     if (rules_.forms > 1) c.fields[0].bc.setLook(selected);
+    showCaret();
 }
 
 // ---- the end ----

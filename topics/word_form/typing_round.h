@@ -78,6 +78,7 @@ public:
         Node& bc;              // looks: plain, selected (verbs) or right, wrong (plurals)
         TextField& tf;         // tf_word
         Node& mark;            // mcTick1, mcTick2 or mcTick
+        Node& caret;           // shown in the active field while typing is open
         Node* cc;              // the hint of the second verbs field
         float room;            // the widest text that fits
         bool selects = true;   // a tap makes it the active field
@@ -112,6 +113,8 @@ private:
     void startGame();
     void pressLook(Node& control);
     void showScore();
+    // The caret after the text of the active field, while typing is open.
+    void showCaret();
     void keyPressed(const KeyPress& key);
 
     WordFormTopic& topic_;

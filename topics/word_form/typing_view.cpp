@@ -88,7 +88,13 @@ TypingRound::Field addField(Node& layer, const TextMetrics& m, const std::string
     auto& tick = addMark(node, mark, fieldW - 14 - markR, h / 2);
     // The text stays clear of the mark on either side.
     const float room = fieldW - 2 * (14 + 2 * markR + 8);
-    return {node, bc, tf, tick, nullptr, room};
+    // Where the next letter goes, after the text.
+    auto& caret = node.add<Shape>("caret");
+    caret.roundRect(0, 0, 3, TypingRound::fieldTextSize, 1.5f, ui::primary);
+    caret.y = tf.y + (tf.lineHeight() - TypingRound::fieldTextSize) / 2;
+    caret.takesInput = false;
+    caret.visible = false;
+    return {node, bc, tf, tick, caret, nullptr, room};
 }
 
 }  // namespace
@@ -204,11 +210,12 @@ TypingRound::Controls TypingRound::buildGame(Node& layer) {
         t.lookTag = look;
     }
 
-    // The answer marker, under the buttons.
+    // The answer marker: plurals in the room between the one box and the buttons.
     auto& answer = layer.add<Node>("mcAnswer");
     answer.takesInput = false;
     answer.childrenTakeInput = false;
-    auto& answerTf = ui::addText(answer, m, "tf", "", W / 2, answerY, ui::sizeCaption, ui::primary,
+    const float markerY = single ? (fields.back().node.y + 68 + buttonsY) / 2 - 8 : answerY;
+    auto& answerTf = ui::addText(answer, m, "tf", "", W / 2, markerY, ui::sizeCaption, ui::primary,
                                  Align::Centre, Font::Black);
     answer.visible = false;
 
@@ -231,10 +238,10 @@ TypingRound::Controls TypingRound::buildGame(Node& layer) {
         b.takesInput = false;
         b.childrenTakeInput = false;
         auto& pill = b.add<Shape>("bg");
-        pill.roundRect(W - ui::margin - 96, 16, 96, 36, 18, ui::card);
-        ui::drawStar(pill, W - ui::margin - 78, 34, 22, ui::primary);
-        ui::addText(b, m, "tf", "", W - ui::margin - 40, 25, ui::sizeCaption, ui::text, Align::Centre,
-                    Font::Black);
+        const float pillW = 118, left = W - ui::margin - pillW;
+        pill.roundRect(left, 16, pillW, 36, 18, ui::card);
+        ui::drawStar(pill, left + 20, 34, 22, ui::primary);
+        ui::addText(b, m, "tf", "", left + 36, 25, ui::sizeCaption, ui::text, Align::Left, Font::Black);
         best = &b;
     }
     return {std::move(fields), mc,           wordTf,         tff,     answer,

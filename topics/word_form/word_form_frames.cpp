@@ -35,7 +35,7 @@ std::vector<FrameSettings> makeTable() {
     std::vector<FrameSettings> t;
     {
         const std::string task = "An irregular verb is shown: type its past simple and its past participle.";
-        ModeInfo timed{"AGAINST THE CLOCK", "180 SECONDS, 5 LIVES",
+        ModeInfo timed{"BEAT THE CLOCK", "180 SECONDS, 5 LIVES",
                        task +
                            " Each right form is worth 10 points, and both right add the bonus. "
                            "A wrong form costs 5 points and one of your 5 lives.",
@@ -51,7 +51,7 @@ std::vector<FrameSettings> makeTable() {
     {
         const std::string task =
             "A noun is shown: type its plural, or with the switch on the menu, the singular of a plural.";
-        ModeInfo timed{"AGAINST THE CLOCK", "120 SECONDS, 3 LIVES",
+        ModeInfo timed{"BEAT THE CLOCK", "120 SECONDS, 3 LIVES",
                        task +
                            " A right answer is worth 15 points plus the bonus. "
                            "A wrong answer costs 5 points and one of your 3 lives.",

@@ -54,8 +54,8 @@ WordFormTopic::SwitchControls WordFormTopic::buildSwitch(Node& layer) {
     const Align align = isVerbs() ? Align::Centre : Align::Left;
     const char* captions[] = {isVerbs() ? "EVERY VERB ASKS TWO FORMS" : "YOU SEE A SINGULAR, TYPE ITS PLURAL",
                               "YOU SEE A PLURAL, TYPE ITS SINGULAR"};
-    const char* names[] = {isVerbs() ? "GO \xE2\x86\x92 WENT \xC2\xB7 GONE" : "SINGULAR \xE2\x86\x92 PLURAL",
-                           "PLURAL \xE2\x86\x92 SINGULAR"};
+    const char* names[] = {isVerbs() ? "GO \xC2\xB7 WENT \xC2\xB7 GONE" : "SINGULAR TO PLURAL",
+                           "PLURAL TO SINGULAR"};
     for (int look = 1; look <= (isVerbs() ? 1 : 2); ++look) {
         auto& page = title.add<Node>("look" + std::to_string(look));
         page.lookTag = look;
