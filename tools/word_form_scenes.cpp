@@ -116,34 +116,31 @@ void addWordFormScenes(Gallery& g) {
         type(c, lowerCase(r.question().forms[0].answer));
         c.advance(600);
     });
-    g.add("verbs_round_second_field", [](GalleryContext& c) {
-        auto& t = openTopic(c, WordForm::Verbs, verbsPlayed);
-        TypingRound& r = play(c, t, 1);
-        type(c, r.question().forms[0].answer);
-        c.driver.key({KeyPress::Kind::Tab});
-        type(c, r.question().forms[1].answer.substr(0, 2));
-        c.advance(600);
-    });
-    g.add("verbs_round_one_wrong", [](GalleryContext& c) {
-        auto& t = openTopic(c, WordForm::Verbs, verbsPlayed);
-        TypingRound& r = play(c, t, 1);
-        c.advance(4000);
-        type(c, r.question().forms[0].answer);
-        c.driver.key({KeyPress::Kind::Tab});
-        type(c, r.question().forms[0].answer + "ED");
-        c.driver.key({KeyPress::Kind::Enter});
-        c.advance(600);
-    });
-    g.add("verbs_round_both_right", [](GalleryContext& c) {
-        auto& t = openTopic(c, WordForm::Verbs, verbsPlayed);
-        TypingRound& r = play(c, t, 1);
-        c.advance(9000);
-        type(c, r.question().forms[0].answer);
-        c.driver.key({KeyPress::Kind::Tab});
-        type(c, r.question().forms[1].answer);
-        c.driver.key({KeyPress::Kind::Enter});
-        c.advance(100);
-    });
+    // The past simple typed right, `second` typed in the participle's box, and checked or not.
+    struct Moment {
+        const char* scene;
+        int thinkMs;
+        std::string (*second)(const Question&);
+        bool check;
+        int afterMs;
+    };
+    for (Moment m : {Moment{"verbs_round_second_field", 0,
+                            [](const Question& q) { return q.forms[1].answer.substr(0, 2); }, false, 600},
+                     Moment{"verbs_round_one_wrong", 4000,
+                            [](const Question& q) { return q.forms[0].answer + "ED"; }, true, 600},
+                     Moment{"verbs_round_both_right", 9000,
+                            [](const Question& q) { return q.forms[1].answer; }, true, 100}}) {
+        g.add(m.scene, [m](GalleryContext& c) {
+            auto& t = openTopic(c, WordForm::Verbs, verbsPlayed);
+            TypingRound& r = play(c, t, 1);
+            c.advance(m.thinkMs);
+            type(c, r.question().forms[0].answer);
+            c.driver.key({KeyPress::Kind::Tab});
+            type(c, m.second(r.question()));
+            if (m.check) c.driver.key({KeyPress::Kind::Enter});
+            c.advance(m.afterMs);
+        });
+    }
     g.add("verbs_round_revealed_variants", [](GalleryContext& c) {
         auto& t = openTopic(c, WordForm::Verbs, verbsPlayed);
         TypingRound& r = play(c, t, 1);
