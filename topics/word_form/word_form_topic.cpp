@@ -11,7 +11,6 @@ WordFormTopic::WordFormTopic(Services& services, const FrameSettings& frame, con
                              WordFormBank bank)
     : Topic(services, frame), rules_(rules), bank_(std::move(bank)) {
     // The family's own start-up, after the frame's: the covers of the verb cards start off.
-    gameType = 1;
     if (isVerbs() && !store().has("hiding")) store().set("hiding", std::int64_t{2});
     words = bank_.verbs;
     addScreen("game", [this](Node& layer, Scope& scope) {
