@@ -80,7 +80,7 @@ void TypingRound::startGame() {
     c.mcPractice.visible = relax != 0;
     if (c.bestBadge) {
         std::int64_t best = topic_.badgeBest();
-        c.bestBadge->visible = best > 0;
+        c.bestBadge->visible = best > 0 && !relax;  // the best to beat, where there is one to beat
         if (auto* tf = dynamic_cast<TextField*>(c.bestBadge->find("tf")))
             tf->setText("BEST " + std::to_string(best));
     }

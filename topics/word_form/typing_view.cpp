@@ -234,7 +234,7 @@ TypingRound::Controls TypingRound::buildGame(Node& layer) {
     // Plurals: the best to beat.
     Node* best = nullptr;
     if (single) {
-        auto& b = layer.add<Node>("mcBesst");
+        auto& b = layer.add<Node>("bestBadge");
         b.takesInput = false;
         b.childrenTakeInput = false;
         auto& pill = b.add<Shape>("bg");

@@ -52,7 +52,7 @@ TEST_F(WordFormTest, AReversedPluralsRoundHasItsOwnBestHistoryAndBoard) {
     d.tap(at("howto/btnStart"));
     d.advance(TypingRound::loadingMs);
     EXPECT_EQ(text("game/mc/tff"), "THE SINGULAR OF");
-    EXPECT_EQ(text("game/mcBesst/tf"), "BEST 30");
+    EXPECT_EQ(text("game/bestBadge/tf"), "BEST 30");
     // The plural is shown and its singular asked.
     const NounEntry* entry = nullptr;
     for (const NounEntry& e : bank_.nouns)
@@ -310,13 +310,17 @@ TEST_F(WordFormTest, TheBestBadgeShowsTheBestOfTheDirectionAndHidesAtNothing) {
         WordForm::Plurals, fewNouns(),
         R"({"g1":0,"g4":25,"total":25,"best":0,"progress1":[0],"progress2":[0],"progress3":[0],"progress4":[0,25],"progress5":[0]})");
     start(1);
-    EXPECT_FALSE(d.node(at("game/mcBesst"))->visible);
+    EXPECT_FALSE(d.node(at("game/bestBadge"))->visible);
     d.tap(at("game/btnOver"));
     d.tap(at("over/btnExit"));
     d.tap(at("menu/btnSwitch"));
     start(1);
-    EXPECT_TRUE(d.node(at("game/mcBesst"))->visible);
-    EXPECT_EQ(text("game/mcBesst/tf"), "BEST 25");
+    EXPECT_TRUE(d.node(at("game/bestBadge"))->visible);
+    EXPECT_EQ(text("game/bestBadge/tf"), "BEST 25");
+    d.tap(at("game/btnOver"));
+    d.tap(at("over/btnExit"));
+    start(2);
+    EXPECT_FALSE(d.node(at("game/bestBadge"))->visible) << "practice has no best to beat";
 }
 
 }  // namespace
