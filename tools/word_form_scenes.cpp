@@ -52,7 +52,7 @@ TypingRound& play(GalleryContext& c, WordFormTopic& t, int mode) {
     return *t.round();
 }
 
-// Draws words until one with a form in two variants is shown.
+// Puts a verb with a form in two variants in the place of the word shown, and shows it.
 void drawVariantVerb(TypingRound& r) {
     auto it = std::find_if(r.a.begin(), r.a.end(),
                            [](const Question& q) { return q.forms[0].whole.find('/') != std::string::npos; });
@@ -62,6 +62,12 @@ void drawVariantVerb(TypingRound& r) {
 
 void type(GalleryContext& c, const std::string& letters) {
     c.driver.typeKeys(letters);
+}
+
+// Enter twice: the word is checked, then the next one shown.
+void checkThenNext(GalleryContext& c) {
+    c.driver.key({KeyPress::Kind::Enter});
+    c.driver.key({KeyPress::Kind::Enter});
 }
 
 }  // namespace
@@ -155,10 +161,7 @@ void addWordFormScenes(Gallery& g) {
         auto& t = openTopic(c, WordForm::Verbs, verbsPlayed);
         play(c, t, 1);
         // Three checks with both boxes empty, and what shows at no lives left.
-        for (int k = 0; k < 2; ++k) {
-            c.driver.key({KeyPress::Kind::Enter});
-            c.driver.key({KeyPress::Kind::Enter});
-        }
+        for (int k = 0; k < 2; ++k) checkThenNext(c);
         c.driver.key({KeyPress::Kind::Enter});
         c.advance(300);
     });
@@ -167,8 +170,7 @@ void addWordFormScenes(Gallery& g) {
         TypingRound& r = play(c, t, 2);
         for (int k = 0; k < 6; ++k) {
             type(c, r.question().forms[0].answer);
-            c.driver.key({KeyPress::Kind::Enter});
-            c.driver.key({KeyPress::Kind::Enter});
+            checkThenNext(c);
         }
         c.advance(600);
     });
@@ -224,8 +226,7 @@ void addWordFormScenes(Gallery& g) {
             type(c, q.forms[0].answer);
             c.driver.key({KeyPress::Kind::Tab});
             type(c, k % 2 ? q.forms[1].answer : q.forms[0].answer + "ED");
-            c.driver.key({KeyPress::Kind::Enter});
-            c.driver.key({KeyPress::Kind::Enter});
+            checkThenNext(c);
         }
         c.driver.tap(at(t, "game/btnOver"));
         c.advance(300);
@@ -245,8 +246,7 @@ void addWordFormScenes(Gallery& g) {
         TypingRound& r = play(c, t, 1);
         for (int k = 0; k < 2; ++k) {
             type(c, r.word + "Z");
-            c.driver.key({KeyPress::Kind::Enter});
-            c.driver.key({KeyPress::Kind::Enter});
+            checkThenNext(c);
         }
         c.driver.tap(at(t, "game/btnOver"));
         c.driver.tap(at(t, "over/btnWords"));
