@@ -10,6 +10,7 @@ void addAllScenes(Gallery& g) {
     addTopicScenes(g);
     addSentenceScenes(g);
     addWordPairScenes(g);
+    addWordFormScenes(g);
     addLeaderboardScenes(g);
     addSharingScenes(g);
 }

@@ -41,6 +41,7 @@ void addTopicScenes(Gallery& g);
 void addSentenceScenes(Gallery& g);
 void addWordPairScenes(Gallery& g);
 void addSharingScenes(Gallery& g);
+void addWordFormScenes(Gallery& g);
 
 // Every scene of the gallery, in the order of its pictures.
 void addAllScenes(Gallery& g);

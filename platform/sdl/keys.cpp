@@ -43,4 +43,23 @@ KeyEvent keyEvent(SDL_Keycode sym, SDL_Scancode scancode) {
     return e;
 }
 
+std::optional<KeyPress> typedKey(SDL_Keycode sym, Uint16 mod) {
+    using Kind = KeyPress::Kind;
+    switch (sym) {
+        case SDLK_BACKSPACE:
+            return KeyPress{Kind::Erase};
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyPress{Kind::Enter};
+        case SDLK_TAB:
+            return KeyPress{Kind::Tab};
+        default:
+            break;
+    }
+    if (sym < SDLK_a || sym > SDLK_z || (mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))) return std::nullopt;
+    char c = static_cast<char>('a' + (sym - SDLK_a));
+    if (mod & KMOD_SHIFT) c = static_cast<char>(c - 'a' + 'A');
+    return KeyPress{Kind::Letter, c};
+}
+
 }  // namespace lx::sdl

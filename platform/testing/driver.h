@@ -109,6 +109,11 @@ public:
     // Typing into the focused text field (the test fails when none has the focus).
     void type(std::string_view utf8);
     void backspace();
+    // A key of the device's keyboard for a screen that types without a text field; false
+    // when no listener heard it.
+    bool key(const KeyPress& k);
+    // Each letter of `letters` as a key of its own; false when one was not heard.
+    bool typeKeys(std::string_view letters);
 
     // The node at `path` from the stage root; a path whose first name is not a child of
     // the root is looked for deeper (the shallowest match).

@@ -82,6 +82,35 @@ TEST(Keys, PlayerKeysCarryTheirCharacterAndEscapeIsAKeyboardBack) {
     }
 }
 
+TEST(Keys, TypedKeysAreLettersEraseEnterAndTab) {
+    using Kind = KeyPress::Kind;
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        std::optional<KeyPress> typed;
+    };
+    const Case cases[] = {
+        {SDLK_a, KMOD_NONE, KeyPress{Kind::Letter, 'a'}},
+        {SDLK_z, KMOD_LSHIFT, KeyPress{Kind::Letter, 'Z'}},
+        {SDLK_c, KMOD_LCTRL, std::nullopt},  // a shortcut, not typing
+        {SDLK_x, KMOD_RALT, std::nullopt},
+        {SDLK_BACKSPACE, KMOD_NONE, KeyPress{Kind::Erase}},
+        {SDLK_RETURN, KMOD_NONE, KeyPress{Kind::Enter}},
+        {SDLK_KP_ENTER, KMOD_NONE, KeyPress{Kind::Enter}},
+        {SDLK_TAB, KMOD_NONE, KeyPress{Kind::Tab}},
+        {SDLK_1, KMOD_NONE, std::nullopt},
+        {SDLK_SPACE, KMOD_NONE, std::nullopt},
+        {SDLK_ESCAPE, KMOD_NONE, std::nullopt},  // back, as the device keys say
+    };
+    for (const auto& c : cases) {
+        auto typed = typedKey(c.sym, c.mod);
+        ASSERT_EQ(typed.has_value(), c.typed.has_value()) << SDL_GetKeyName(c.sym);
+        if (!typed) continue;
+        EXPECT_EQ(typed->kind, c.typed->kind) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(typed->letter, c.typed->letter) << SDL_GetKeyName(c.sym);
+    }
+}
+
 class ApplicationTest : public ::testing::Test {
 protected:
     lx::testing::TempFolder folder;
