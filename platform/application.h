@@ -6,7 +6,7 @@ namespace lx {
 
 // The device's keys (back, menu, search) and the few keys of a keyboard that a player
 // may answer with: the arrows left and right, letters and digits.
-enum class Key { Back, Menu, Search, Left, Right, Character, Other };
+enum class Key { Back, Menu, Search, Left, Right, Enter, Character, Other };
 
 struct KeyEvent {
     Key key = Key::Other;

@@ -31,6 +31,7 @@ KeyEvent keyEvent(SDL_Keycode sym, SDL_Scancode scancode) {
     }
     if (sym == SDLK_LEFT) e.key = Key::Left;
     if (sym == SDLK_RIGHT) e.key = Key::Right;
+    if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) e.key = Key::Enter;
     char c = 0;
     if (sym >= SDLK_a && sym <= SDLK_z) c = static_cast<char>('a' + (sym - SDLK_a));
     if (sym >= SDLK_0 && sym <= SDLK_9) c = static_cast<char>('0' + (sym - SDLK_0));

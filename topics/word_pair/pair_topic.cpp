@@ -170,6 +170,16 @@ bool PairTopic::keyDown(const KeyEvent& key) {
     }
     if (roundOver_) return false;
     if (letters_ && key.key == Key::Character) return letters_->keys.type(std::string(1, key.character));
+    if (letters_ && key.key == Key::Enter) {
+        // Enter presses the keyboard's next or end button while it shows one.
+        Node* button = letters_->keyb.look() == 2 ? &letters_->keybNext
+                       : letters_->keyb.look() >= 3 ? &letters_->btnSubmit
+                                                    : nullptr;
+        if (!button || !button->visible || !button->onPress) return false;
+        auto press = button->onPress;
+        press();
+        return true;
+    }
     if (pairs_ && key.key == Key::Character && key.character >= '1' && key.character <= '6') {
         pressCard(key.character - '1');
         return true;

@@ -169,6 +169,20 @@ TEST_F(LettersTest, EightSolvedItemsScoreTheirKeysTheirSecondsAndTheLastTwoHundr
     EXPECT_TRUE(t().mistakes.empty()) << "the run adds nothing to the review list";
 }
 
+TEST_F(LettersTest, EnterGoesToTheNextItemAndEndsTheRunWhenTheKeyboardShowsThoseButtons) {
+    play(eightItems());
+    d.key(Key::Enter);
+    EXPECT_EQ(t().current, 0) << "the keys show: Enter does nothing";
+    solve();
+    ASSERT_EQ(node("game3/g23/keyb")->look(), 2);
+    d.key(Key::Enter);
+    EXPECT_EQ(t().current, 1);
+    miss(5);
+    ASSERT_GE(node("game3/g23/keyb")->look(), 3);
+    d.key(Key::Enter);
+    EXPECT_EQ(d.screen(), "over");
+}
+
 TEST_F(LettersTest, EachMissCostsALifeAndTenSecondsAndTheFifthFailsTheItemAndEndsTheRun) {
     play(eightItems());
     solve(true);
