@@ -103,7 +103,7 @@ TEST_P(Redraw, AGamePlayedFrameByFrameLooksAsWhenDrawnInFull) {
     auto* topic = dynamic_cast<SentenceTopic*>(shell.module());
     ASSERT_NE(topic, nullptr);
     ASSERT_FALSE(topic->tiles().empty());
-    tap(topic->tiles().front(), true);
+    tap(topic->tiles().front());
     play("an answer and what follows it", 120);
     EXPECT_GT(shown, 100);
 }
