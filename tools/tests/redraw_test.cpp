@@ -5,32 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "app/modules.h"
-#include "platform/sdl/tests/frame_compare.h"
-#include "shell/shell.h"
 #include "tools/gallery.h"
+#include "tools/tests/redraw_fixture.h"
 #include "topics/sentence_gap/sentence_topic.h"
 
 namespace lx::gallery {
 namespace {
-
-// The real fonts, and the renderer of the test's kind at the window's starting size.
-class Redraw : public ::testing::TestWithParam<std::string> {
-protected:
-    void SetUp() override {
-        std::string error;
-        fonts = sdl::FontSet::load(sdl::FontSet::defaultFolder(), &error);
-        ASSERT_TRUE(fonts) << error;
-        metricsOwned = std::make_unique<sdl::TtfTextMetrics>(*fonts);
-        framesOwned = std::make_unique<sdl::ComparedFrames>(GetParam(), *fonts, 450, 770);
-        if (!framesOwned->unavailable().empty()) GTEST_SKIP() << framesOwned->unavailable();
-    }
-    std::unique_ptr<sdl::FontSet> fonts;
-    std::unique_ptr<sdl::TtfTextMetrics> metricsOwned;
-    std::unique_ptr<sdl::ComparedFrames> framesOwned;
-};
 
 TEST_P(Redraw, EveryScreenAndItsFramesLookAsWhenDrawnInFull) {
     sdl::TtfTextMetrics& metrics = *metricsOwned;
@@ -58,54 +38,22 @@ TEST_P(Redraw, EveryScreenAndItsFramesLookAsWhenDrawnInFull) {
     EXPECT_GT(redrawnFrames, 0u);
 }
 
-// The game played as a player plays it, with the app's own topics, every frame of it at the
-// display's pace shown both ways: the screens follow one another through their
+// A sentence topic as a player plays it: the screens follow one another through their
 // transitions, a layer fades out over the next, presses come and go.
 TEST_P(Redraw, AGamePlayedFrameByFrameLooksAsWhenDrawnInFull) {
-    sdl::TtfTextMetrics& metrics = *metricsOwned;
-    sdl::ComparedFrames& frames = *framesOwned;
-
-    testing::Driver::Options options;
-    options.metrics = &metrics;
-    testing::Driver d(options);
-    registerModules(d.modules(), d.services());
-    std::ofstream(d.storeFile(ProfileStore::storeName))
-        << R"({"nick":"ZOE","score":120,"best":80,"consent":1,"rated":0,"mute":0,"update1":1,"update2":1})";
-    auto& shell = d.root().add<Shell>(d.services());
-    shell.start();
-    int shown = 0;
-    auto play = [&](const char* what, int frameCount) {
-        SCOPED_TRACE(what);
-        for (int i = 0; i < frameCount; ++i) {
-            d.advance(17);
-            sdl::PixelDifference diff = frames.frame(d.root(), d.stage().pressed());
-            ASSERT_EQ(diff.most, 0) << "frame " << i << ", at " << diff.x << "," << diff.y;
-            if (frames.shown.presented) ++shown;
-        }
-    };
-    // A tap; with `held`, a press held for a few frames (the control shrinks), then let go.
-    auto tap = [&](Node* n, bool held = false) {
-        ASSERT_NE(n, nullptr);
-        if (!held) return d.tap(n->path());
-        std::string path = n->path();
-        d.press(path);
-        play("the press held", 4);
-        d.release(path);
-    };
-    play("the intro, then the menu", 130);
-    tap(d.root().findDeep("menu/g1"), true);
-    play("the topic's menu coming", 40);
+    Played p(*metricsOwned, *framesOwned);
+    p.openTopic(Shell::moduleName(1));
     const std::string module = Shell::moduleName(1);
-    tap(d.root().findDeep(module + "/menu/b1"));
-    play("the rules coming", 40);
-    tap(d.root().findDeep(module + "/howto/btnStart"));
-    play("getting ready, then the round", 150);
-    auto* topic = dynamic_cast<SentenceTopic*>(shell.module());
+    p.tap(p.driver().root().findDeep(module + "/menu/b1"));
+    p.play("the rules coming", 40);
+    p.tap(p.driver().root().findDeep(module + "/howto/btnStart"));
+    p.play("getting ready, then the round", 150);
+    auto* topic = dynamic_cast<SentenceTopic*>(p.shell().module());
     ASSERT_NE(topic, nullptr);
     ASSERT_FALSE(topic->tiles().empty());
-    tap(topic->tiles().front());
-    play("an answer and what follows it", 120);
-    EXPECT_GT(shown, 100);
+    p.tap(topic->tiles().front());
+    p.play("an answer and what follows it", 120);
+    EXPECT_GT(p.shown(), 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, Redraw, ::testing::ValuesIn(sdl::rendererKinds()),
