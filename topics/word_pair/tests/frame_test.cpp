@@ -322,6 +322,8 @@ TEST_F(PairTest, TheBestBadgeShowsTheModesStoredBestAndHidesWithout) {
 
 TEST_F(PairTest, SynonymsSwitchTogglesTheBackgroundLookAndStoresIt) {
     open("synonyms");
+    EXPECT_EQ(node("menu/btnPhoneMore"), nullptr) << "the more-games button is the antonyms topic's";
+    EXPECT_EQ(d.http().last("promo/"), nullptr);
     EXPECT_EQ(node("menu/Symbol140_10")->look(), 2);
     EXPECT_EQ(node("menu/prepinac")->look(), 2);
     d.tap(at("menu/prepinac"));
@@ -346,6 +348,54 @@ TEST_F(PairTest, AntonymsHaveNoSwitchAndTheResultsTotalKeepsItsColourOnTheLightL
     playTrueOrFalse(*this, 1);
     EXPECT_EQ(node("over/Symbol140_10")->look(), 1);
     EXPECT_NE(dynamic_cast<TextField*>(node("over/tf_overall"))->colour, ui::text);
+}
+
+TEST_F(PairTest, TheAntonymsMenuAsksThePromoServerEachTimeAndItsButtonFollowsTheAnswer) {
+    open("antonyms");
+    // Each showing of the antonyms menu asks once; what it answers decides the button.
+    struct Case {
+        const char* what;
+        std::optional<HttpResult> answer;
+        bool shown;
+        std::string opens;  // empty: a press opens nothing
+    };
+    const Case cases[] = {
+        {"no answer yet", std::nullopt, true, ""},
+        {"transport error", testing::ScriptedHttp::failure(), false, ""},
+        {"no image", testing::ScriptedHttp::ok(UrlVars{{"link", "x?id=com.good.app"}}), true, ""},
+        {"hostile link", testing::ScriptedHttp::ok(UrlVars{{"image", "a.png"}, {"link", "x?id=../etc"}}),
+         true, ""},
+        {"an app", testing::ScriptedHttp::ok(UrlVars{{"image", "a.png"}, {"link", "x?id=com.good.app"}}),
+         true, "com.good.app"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t before = c.answer ? d.http().count() : 0;
+        if (c.answer) {  // the menu again, built anew
+            d.tap(at("menu/g1"));
+            d.tap(at("howto/btnExit"));
+        }
+        ASSERT_EQ(d.screen(), "menu");
+        std::size_t asked = 0, index = 0;
+        for (std::size_t i = before; i < d.http().count(); ++i)
+            if (d.http().request(i).url.find("promo/loadAndroidIcon.php?num") != std::string::npos)
+                ++asked, index = i;
+        ASSERT_EQ(asked, 1u);
+        if (c.answer) {
+            ASSERT_TRUE(d.http().answer(index, *c.answer));
+            d.step();
+        }
+        EXPECT_EQ(shown("menu/btnPhoneMore"), c.shown);
+        if (c.opens.empty()) {
+            if (c.shown) EXPECT_NE(d.pressable(at("menu/btnPhoneMore")), "") << "without action";
+            continue;
+        }
+        std::size_t opened = d.links().opened().size();
+        d.tap(at("menu/btnPhoneMore"));
+        EXPECT_EQ(d.screen(), "menu");
+        ASSERT_EQ(d.links().opened().size(), opened + 1);
+        EXPECT_NE(d.links().opened().back().find(c.opens), std::string::npos) << d.links().opened().back();
+    }
 }
 
 TEST_F(PairTest, TheShellsMuteSilencesByVolumeAndTheTopicsSoundsStillStart) {
