@@ -387,7 +387,9 @@ TEST_F(PairTest, TheAntonymsMenuAsksThePromoServerEachTimeAndItsButtonFollowsThe
         }
         EXPECT_EQ(shown("menu/btnPhoneMore"), c.shown);
         if (c.opens.empty()) {
-            if (c.shown) EXPECT_NE(d.pressable(at("menu/btnPhoneMore")), "") << "without action";
+            if (c.shown) {
+                EXPECT_NE(d.pressable(at("menu/btnPhoneMore")), "") << "without action";
+            }
             continue;
         }
         std::size_t opened = d.links().opened().size();
