@@ -68,12 +68,21 @@ KeptFrame::Shown KeptFrame::show(TreeDrawer& drawer, const Node& root, const Nod
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
     }
+    bool wasFull = full_;
     shown.redrawn = drawer.redraw(root, box.transform(), pressed, stage, full_);
     full_ = !kept;
     bool textured = kept && !inPlace_;
     if (textured) SDL_SetRenderTarget(renderer_, nullptr);
     if (!shown.redrawn.changed() && !reshow) return shown;
     if (textured) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    // The software renderer draws into the window's own surface: only the part drawn
+    // again goes to the screen, unless the window lost its pixels.
+    SDL_Window* window = inPlace_ && !reshow && !wasFull ? SDL_RenderGetWindow(renderer_) : nullptr;
+    if (window && SDL_RenderFlush(renderer_) == 0 &&
+        SDL_UpdateWindowSurfaceRects(window, &shown.redrawn.bounds, 1) == 0) {
+        shown.presented = true;
+        return shown;
+    }
     SDL_RenderPresent(renderer_);
     shown.presented = true;
     return shown;
