@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace lb {
+namespace lx::server {
 
 struct Board {
     int game = 0;
@@ -14,8 +14,8 @@ struct Board {
     friend bool operator==(const Board&, const Board&) = default;
 };
 
-inline constexpr int kTotalMode = 100;
-inline constexpr int kMaxNicknameLength = 20;
+inline constexpr int totalMode = 100;
+inline constexpr int maxNicknameLength = 20;
 
 // The highest score the board accepts; nothing for a board the game does not have.
 std::optional<std::int64_t> scoreCeiling(Board board);
@@ -26,4 +26,4 @@ bool validNickname(std::string_view nickname);
 // A plain decimal integer: an optional '-' and 1 to 18 digits, nothing else.
 std::optional<std::int64_t> parseInteger(std::string_view text);
 
-}  // namespace lb
+}  // namespace lx::server

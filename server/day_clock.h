@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace lb {
+namespace lx::server {
 
 class Clock {
 public:
@@ -41,4 +41,4 @@ private:
     std::optional<int> offsetSeconds_;  // nothing: the named zone
 };
 
-}  // namespace lb
+}  // namespace lx::server

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-namespace lb {
+namespace lx::server {
 
 GroupCommitter::GroupCommitter(ScoreStore& store, std::size_t maxBatch)
     : store_(store), maxBatch_(maxBatch == 0 ? 1 : maxBatch), thread_([this] { run(); }) {}
@@ -57,4 +57,4 @@ void GroupCommitter::run() {
     }
 }
 
-}  // namespace lb
+}  // namespace lx::server

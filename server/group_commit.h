@@ -12,7 +12,7 @@
 
 #include "server/score_store.h"
 
-namespace lb {
+namespace lx::server {
 
 class GroupCommitter {
 public:
@@ -47,4 +47,4 @@ private:
     std::thread thread_;
 };
 
-}  // namespace lb
+}  // namespace lx::server

@@ -18,7 +18,7 @@
 
 #include "platform/url_vars.h"
 
-namespace lb {
+namespace lx::server {
 namespace {
 
 namespace net = boost::asio;
@@ -26,10 +26,10 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 
-constexpr std::size_t kBodyLimit = 4096;
-constexpr std::size_t kHeaderLimit = 8192;
-constexpr std::size_t kTargetLimit = 2048;
-constexpr int kListLength = 100;
+constexpr std::size_t bodyLimit = 4096;
+constexpr std::size_t headerLimit = 8192;
+constexpr std::size_t targetLimit = 2048;
+constexpr int listLength = 100;
 
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
@@ -38,7 +38,7 @@ std::string_view view(beast::string_view s) {
     return {s.data(), s.size()};
 }
 
-enum class Period { allTime, today, yesterday };
+enum class Period { AllTime, Today, Yesterday };
 
 // What one worker thread owns: its event loop, its read connection and its answers.
 struct Worker {
@@ -125,24 +125,24 @@ Reply HttpServer::Impl::list(Worker& w, std::string_view query) {
     Log& log = parts.log;
     auto vars = lx::UrlVars::decode(query);
     if (!vars)
-        return refuse(log, Refusal::badForm, http::status::bad_request, "query is not URL-encoded variables");
+        return refuse(log, Refusal::BadForm, http::status::bad_request, "query is not URL-encoded variables");
     auto board = parseBoard(*vars, "mod");
-    if (!board) return refuse(log, Refusal::unknownBoard, http::status::bad_request, "unknown game or mode");
-    Period period = Period::allTime;
+    if (!board) return refuse(log, Refusal::UnknownBoard, http::status::bad_request, "unknown game or mode");
+    Period period = Period::AllTime;
     if (const std::string* datum = vars->find("datum")) {
         if (*datum == "1")
-            period = Period::today;
+            period = Period::Today;
         else if (*datum == "2")
-            period = Period::yesterday;
+            period = Period::Yesterday;
         else
-            return refuse(log, Refusal::badPeriod, http::status::bad_request, "datum must be 1 or 2");
+            return refuse(log, Refusal::BadPeriod, http::status::bad_request, "datum must be 1 or 2");
     }
-    std::int64_t day = kAllTime;
-    if (period != Period::allTime) {
+    std::int64_t day = allTime;
+    if (period != Period::AllTime) {
         auto d = today();
         if (!d)
-            return refuse(log, Refusal::storeFailed, http::status::service_unavailable, "clock unavailable");
-        day = period == Period::today ? *d : *d - 1;
+            return refuse(log, Refusal::StoreFailed, http::status::service_unavailable, "clock unavailable");
+        day = period == Period::Today ? *d : *d - 1;
     }
     // Read before the query: a commit landing during it moves the generation on again.
     std::uint64_t generation = this->generation.load(std::memory_order_acquire);
@@ -151,7 +151,7 @@ Reply HttpServer::Impl::list(Worker& w, std::string_view query) {
         // Another process's commit may have landed since the last poll: ask the database.
         auto version = w.reader->dataVersion();
         if (!version)
-            return refuse(log, Refusal::storeFailed, http::status::service_unavailable, "store unavailable");
+            return refuse(log, Refusal::StoreFailed, http::status::service_unavailable, "store unavailable");
         stale |= version != w.cachedVersion;
         w.cachedVersion = version;
     }
@@ -161,9 +161,9 @@ Reply HttpServer::Impl::list(Worker& w, std::string_view query) {
     }
     auto key = std::make_tuple(board->game, board->mode, day);
     if (auto it = w.answers.find(key); it != w.answers.end()) return {http::status::ok, it->second};
-    auto rows = w.reader->top(*board, day, kListLength);
+    auto rows = w.reader->top(*board, day, listLength);
     if (!rows)
-        return refuse(log, Refusal::storeFailed, http::status::service_unavailable, "store unavailable");
+        return refuse(log, Refusal::StoreFailed, http::status::service_unavailable, "store unavailable");
     lx::UrlVars answer;
     answer.add("cant", std::to_string(rows->size()));
     for (std::size_t i = 0; i < rows->size(); ++i) {
@@ -202,8 +202,8 @@ private:
 
     void read() {
         parser_.emplace();
-        parser_->header_limit(kHeaderLimit);
-        parser_->body_limit(kBodyLimit);
+        parser_->header_limit(headerLimit);
+        parser_->body_limit(bodyLimit);
         stream_.expires_after(timeout());
         http::async_read(stream_, buffer_, *parser_,
                          beast::bind_front_handler(&Session::onRead, shared_from_this()));
@@ -216,14 +216,14 @@ private:
             return close();
         if (ec == http::error::body_limit)
             return reply(
-                refuse(log, Refusal::bodyTooLarge, http::status::payload_too_large, "body over 4 KiB"),
+                refuse(log, Refusal::BodyTooLarge, http::status::payload_too_large, "body over 4 KiB"),
                 false);
         if (ec == http::error::header_limit)
-            return reply(refuse(log, Refusal::headerTooLarge, http::status::request_header_fields_too_large,
+            return reply(refuse(log, Refusal::HeaderTooLarge, http::status::request_header_fields_too_large,
                                 "header too large"),
                          false);
         if (ec)
-            return reply(refuse(log, Refusal::badHttp, http::status::bad_request, "malformed request"),
+            return reply(refuse(log, Refusal::BadHttp, http::status::bad_request, "malformed request"),
                          false);
         handle(parser_->get());
     }
@@ -232,8 +232,8 @@ private:
         Log& log = server_.parts.log;
         keepAlive_ = req.keep_alive();
         std::string_view target = view(req.target());
-        if (target.size() > kTargetLimit)
-            return reply(refuse(log, Refusal::targetTooLong, http::status::uri_too_long, "target too long"),
+        if (target.size() > targetLimit)
+            return reply(refuse(log, Refusal::TargetTooLong, http::status::uri_too_long, "target too long"),
                          false);
         std::string_view path = target.substr(0, target.find('?'));
         std::string_view query =
@@ -242,17 +242,17 @@ private:
         auto method = req.method();
         if (name == "loadAir.php" || name == "promo/loadAndroidIcon.php") {
             if (method != http::verb::get)
-                return reply(refuse(log, Refusal::wrongMethod, http::status::method_not_allowed, "use GET"),
+                return reply(refuse(log, Refusal::WrongMethod, http::status::method_not_allowed, "use GET"),
                              keepAlive_, "GET");
             return reply(*name == "loadAir.php" ? server_.list(worker_, query) : server_.promo(), keepAlive_);
         }
         if (name == "submitAir.php") {
             if (method != http::verb::post)
-                return reply(refuse(log, Refusal::wrongMethod, http::status::method_not_allowed, "use POST"),
+                return reply(refuse(log, Refusal::WrongMethod, http::status::method_not_allowed, "use POST"),
                              keepAlive_, "POST");
             return submit(req.body());
         }
-        reply(refuse(log, Refusal::notFound, http::status::not_found, "no such path"), keepAlive_);
+        reply(refuse(log, Refusal::NotFound, http::status::not_found, "no such path"), keepAlive_);
     }
 
     void submit(std::string_view body) {
@@ -260,32 +260,32 @@ private:
         auto vars = lx::UrlVars::decode(body);
         if (!vars)
             return reply(
-                refuse(log, Refusal::badForm, http::status::bad_request, "body is not URL-encoded variables"),
+                refuse(log, Refusal::BadForm, http::status::bad_request, "body is not URL-encoded variables"),
                 keepAlive_);
         auto board = parseBoard(*vars, "gameMode");
         if (!board)
             return reply(
-                refuse(log, Refusal::unknownBoard, http::status::bad_request, "unknown game or mode"),
+                refuse(log, Refusal::UnknownBoard, http::status::bad_request, "unknown game or mode"),
                 keepAlive_);
         const std::string* nickname = vars->find("nickname");
         if (!nickname || !validNickname(*nickname))
-            return reply(refuse(log, Refusal::badNickname, http::status::bad_request,
+            return reply(refuse(log, Refusal::BadNickname, http::status::bad_request,
                                 "nickname must be 1 to 20 letters or digits"),
                          keepAlive_);
         const std::string* scoreText = vars->find("score");
         auto score = scoreText ? parseInteger(*scoreText) : std::nullopt;
         if (!score || *score < 0 || *score > *scoreCeiling(*board))
             return reply(
-                refuse(log, Refusal::badScore, http::status::bad_request,
+                refuse(log, Refusal::BadScore, http::status::bad_request,
                        "score must be a whole number from 0 to " + std::to_string(*scoreCeiling(*board))),
                 keepAlive_);
         if (!server_.parts.limiter.allow(client_, std::chrono::steady_clock::now()))
-            return reply(refuse(log, Refusal::rateLimited, http::status::too_many_requests, "too many sends"),
+            return reply(refuse(log, Refusal::RateLimited, http::status::too_many_requests, "too many sends"),
                          keepAlive_);
         auto day = server_.today();
         if (!day)
             return reply(
-                refuse(log, Refusal::storeFailed, http::status::service_unavailable, "clock unavailable"),
+                refuse(log, Refusal::StoreFailed, http::status::service_unavailable, "clock unavailable"),
                 keepAlive_);
         // The answer waits for the commit that makes the send durable.
         auto self = shared_from_this();
@@ -301,10 +301,10 @@ private:
             Log& log = server_.parts.log;
             if (auto error = server_.parts.committer.takeError()) log.line("store failed: " + *error);
             return reply(
-                refuse(log, Refusal::storeFailed, http::status::service_unavailable, "store unavailable"),
+                refuse(log, Refusal::StoreFailed, http::status::service_unavailable, "store unavailable"),
                 keepAlive_);
         }
-        reply({http::status::ok, *outcome == SendOutcome::stored ? "result=stored" : "result=kept"},
+        reply({http::status::ok, *outcome == SendOutcome::Stored ? "result=stored" : "result=kept"},
               keepAlive_);
     }
 
@@ -355,7 +355,7 @@ void HttpServer::Impl::accept() {
         if (ec) {
             // Out of descriptors or memory: retrying at once would only spin; let some
             // connections end first.
-            parts.log.refused(Refusal::notAccepted);
+            parts.log.refused(Refusal::NotAccepted);
             acceptPause->expires_after(std::chrono::milliseconds(100));
             acceptPause->async_wait([this](beast::error_code waitEc) {
                 if (!waitEc) accept();
@@ -451,4 +451,4 @@ void HttpServer::run() {
     for (auto& t : threads) t.join();
 }
 
-}  // namespace lb
+}  // namespace lx::server

@@ -13,7 +13,7 @@
 #include "server/refusal_log.h"
 #include "server/score_store.h"
 
-namespace lb {
+namespace lx::server {
 
 struct ServiceParts {
     ScoreStore& store;
@@ -43,4 +43,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace lb
+}  // namespace lx::server

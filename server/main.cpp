@@ -17,37 +17,38 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    lb::ParsedOptions parsed = lb::parseOptions(args);
+    lx::server::ParsedOptions parsed = lx::server::parseOptions(args);
     if (!parsed.options) {
-        std::cerr << "leximba-leaderboard: " << parsed.error << "\n\n" << lb::usage();
+        std::cerr << "leximba-leaderboard: " << parsed.error << "\n\n" << lx::server::usage();
         return 2;
     }
-    const lb::Options& options = *parsed.options;
+    const lx::server::Options& options = *parsed.options;
     if (options.help) {
-        std::cout << lb::usage();
+        std::cout << lx::server::usage();
         return 0;
     }
-    auto zone = lb::DayZone::parse(options.dayZone);
+    auto zone = lx::server::DayZone::parse(options.dayZone);
     if (!zone) {
         std::cerr << "leximba-leaderboard: unknown day zone " << options.dayZone << "\n";
         return 2;
     }
     zone->install();
 
-    lb::Log log(std::cerr);
+    lx::server::Log log(std::cerr);
     std::string error;
-    std::unique_ptr<lb::ScoreStore> store = lb::openSqliteStore(options.database, error);
+    std::unique_ptr<lx::server::ScoreStore> store = lx::server::openSqliteStore(options.database, error);
     if (!store) {
         log.line("cannot open the database " + options.database + ": " + error);
         return 1;
     }
-    std::unique_ptr<lb::Clock> clock =
-        options.testClock.empty() ? lb::makeSystemClock() : lb::makeFileClock(options.testClock);
+    std::unique_ptr<lx::server::Clock> clock = options.testClock.empty()
+                                                   ? lx::server::makeSystemClock()
+                                                   : lx::server::makeFileClock(options.testClock);
     // A batch as large as any burst of connections; it only bounds one transaction's size.
-    constexpr std::size_t kMaxBatch = 1024;
-    lb::GroupCommitter committer(*store, kMaxBatch);
-    lb::RateLimiter limiter(options.sendRate, options.sendBurst);
-    lb::HttpServer server(options, {*store, committer, limiter, *clock, *zone, log});
+    constexpr std::size_t maxBatch = 1024;
+    lx::server::GroupCommitter committer(*store, maxBatch);
+    lx::server::RateLimiter limiter(options.sendRate, options.sendBurst);
+    lx::server::HttpServer server(options, {*store, committer, limiter, *clock, *zone, log});
     if (!server.listen(error)) {
         log.line(error);
         return 1;

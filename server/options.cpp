@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-namespace lb {
+namespace lx::server {
 namespace {
 
 template <typename T>
@@ -142,4 +142,4 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     return result;
 }
 
-}  // namespace lb
+}  // namespace lx::server

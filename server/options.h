@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lb {
+namespace lx::server {
 
 struct Options {
     std::string address = "127.0.0.1";
@@ -34,4 +34,4 @@ struct ParsedOptions {
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 std::string usage();
 
-}  // namespace lb
+}  // namespace lx::server

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace lb {
+namespace lx::server {
 
 RateLimiter::RateLimiter(double perSecond, double burst)
     : perSecond_(perSecond), burst_(std::max(burst, 1.0)) {}
@@ -24,9 +24,9 @@ bool RateLimiter::allow(const boost::asio::ip::address& address, TimePoint now) 
         auto bytes = address.to_v6().to_bytes();
         key.assign(bytes.begin(), bytes.end());
     }
-    Shard& shard = shards_[std::hash<std::string>{}(key) % kShards];
+    Shard& shard = shards_[std::hash<std::string>{}(key) % shards];
     std::lock_guard lock(shard.mutex);
-    if (shard.buckets.size() >= kPruneAt) {
+    if (shard.buckets.size() >= pruneAt) {
         std::erase_if(shard.buckets,
                       [&](const auto& entry) { return refilled(entry.second, now) >= burst_; });
     }
@@ -39,4 +39,4 @@ bool RateLimiter::allow(const boost::asio::ip::address& address, TimePoint now) 
     return true;
 }
 
-}  // namespace lb
+}  // namespace lx::server

@@ -11,11 +11,11 @@
 
 #include "server/boards.h"
 
-namespace lb {
+namespace lx::server {
 
 // The day of a daily list: days since 1970-01-01 of the calendar date in the service's day
 // zone. The all-time list is kept under its own key.
-inline constexpr std::int64_t kAllTime = -1;
+inline constexpr std::int64_t allTime = -1;
 
 struct Send {
     Board board;
@@ -25,8 +25,8 @@ struct Send {
 };
 
 enum class SendOutcome {
-    stored,  // a new best of this nickname for the day or for all time
-    kept,    // no better than what the nickname already has
+    Stored,  // a new best of this nickname for the day or for all time
+    Kept,    // no better than what the nickname already has
 };
 
 struct Row {
@@ -63,4 +63,4 @@ public:
 // Opens (creating if needed) the SQLite store at path; nothing and a reason on failure.
 std::unique_ptr<ScoreStore> openSqliteStore(const std::string& path, std::string& error);
 
-}  // namespace lb
+}  // namespace lx::server

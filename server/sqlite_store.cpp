@@ -8,10 +8,10 @@
 
 #include "server/score_store.h"
 
-namespace lb {
+namespace lx::server {
 namespace {
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* schema = R"sql(
 CREATE TABLE IF NOT EXISTS best (
     game     INTEGER NOT NULL,
     mode     INTEGER NOT NULL,
@@ -29,13 +29,13 @@ INSERT OR IGNORE INTO counters VALUES ('reached', 0);
 
 // A nickname's best on one list. The first spelling stays; `reached` orders ties by who got
 // there first, so it moves only when the score rises.
-constexpr const char* kUpsert = R"sql(
+constexpr const char* upsertQuery = R"sql(
 INSERT INTO best (game, mode, day, nick_key, nick, score, reached) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)
 ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
 WHERE excluded.score > best.score
 )sql";
 
-constexpr const char* kTop =
+constexpr const char* topQuery =
     "SELECT nick, score FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 "
     "ORDER BY score DESC, reached ASC LIMIT ?4";
 
@@ -90,7 +90,7 @@ struct Connection {
 class SqliteReader final : public ListReader {
 public:
     bool open(const std::string& path, std::string& error) {
-        return conn_.open(path, SQLITE_OPEN_READWRITE, error) && top_.prepare(conn_.db, kTop) &&
+        return conn_.open(path, SQLITE_OPEN_READWRITE, error) && top_.prepare(conn_.db, topQuery) &&
                version_.prepare(conn_.db, "PRAGMA data_version");
     }
 
@@ -146,9 +146,9 @@ public:
         }
         // FULL makes every commit reach the disk before it returns; the answer waits for it.
         if (!conn_.exec("PRAGMA synchronous = FULL;", error)) return false;
-        if (!conn_.exec(kSchema, error)) return false;
+        if (!conn_.exec(schema, error)) return false;
         if (!begin_.prepare(conn_.db, "BEGIN IMMEDIATE") || !commit_.prepare(conn_.db, "COMMIT") ||
-            !upsert_.prepare(conn_.db, kUpsert) ||
+            !upsert_.prepare(conn_.db, upsertQuery) ||
             !readCounter_.prepare(conn_.db, "SELECT value FROM counters WHERE name = 'reached'") ||
             !writeCounter_.prepare(conn_.db, "UPDATE counters SET value = ?1 WHERE name = 'reached'")) {
             error = sqlite3_errmsg(conn_.db);
@@ -175,7 +175,7 @@ public:
                 if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
             ++reached;
             bool improved = false;
-            for (std::int64_t day : {kAllTime, send.day}) {
+            for (std::int64_t day : {allTime, send.day}) {
                 sqlite3_stmt* s = upsert_.get();
                 Statement::Use use{s};
                 sqlite3_bind_int(s, 1, send.board.game);
@@ -189,7 +189,7 @@ public:
                 if (sqlite3_step(s) != SQLITE_DONE) return rollback(result);
                 improved |= sqlite3_changes(conn_.db) > 0;
             }
-            result.outcomes.push_back(improved ? SendOutcome::stored : SendOutcome::kept);
+            result.outcomes.push_back(improved ? SendOutcome::Stored : SendOutcome::Kept);
         }
         {
             Statement::Use use{writeCounter_.get()};
@@ -241,4 +241,4 @@ std::unique_ptr<ScoreStore> openSqliteStore(const std::string& path, std::string
     return store;
 }
 
-}  // namespace lb
+}  // namespace lx::server

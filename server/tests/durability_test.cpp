@@ -9,7 +9,7 @@
 
 #include "service_harness.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
 using DurabilityTest = ServiceTest;
@@ -17,10 +17,10 @@ using DurabilityTest = ServiceTest;
 TEST_F(DurabilityTest, KillRightAfterAnsweredSendsLosesNothing) {
     ServiceProcess& service = start({"--threads", "4"});
     // Many connections at once, so that sends share commits.
-    constexpr int kSenders = 24;
-    std::vector<int> status(kSenders);
+    constexpr int senderCount = 24;
+    std::vector<int> status(senderCount);
     std::vector<std::thread> senders;
-    for (int i = 0; i < kSenders; ++i) {
+    for (int i = 0; i < senderCount; ++i) {
         senders.emplace_back([&, i] {
             HttpClient client(service.port());
             status[i] = client
@@ -34,16 +34,16 @@ TEST_F(DurabilityTest, KillRightAfterAnsweredSendsLosesNothing) {
     HttpClient client(service.port());
     ASSERT_EQ(client.post("/submitAir.php", sendForm("last", "1", 304, 100)).status, 200);
     service.killHard();
-    for (int i = 0; i < kSenders; ++i) ASSERT_EQ(status[i], 200) << i;
+    for (int i = 0; i < senderCount; ++i) ASSERT_EQ(status[i], 200) << i;
 
     start();
-    std::string expected = "cant=" + std::to_string(kSenders + 1);
-    for (int row = 0; row < kSenders; ++row) {
+    std::string expected = "cant=" + std::to_string(senderCount + 1);
+    for (int row = 0; row < senderCount; ++row) {
         std::string r = std::to_string(row);
-        expected += "&nick" + r + "=p" + std::to_string(kSenders - 1 - row) + "&score" + r + "=" +
-                    std::to_string(100 + kSenders - 1 - row);
+        expected += "&nick" + r + "=p" + std::to_string(senderCount - 1 - row) + "&score" + r + "=" +
+                    std::to_string(100 + senderCount - 1 - row);
     }
-    expected += "&nick" + std::to_string(kSenders) + "=last&score" + std::to_string(kSenders) + "=1";
+    expected += "&nick" + std::to_string(senderCount) + "=last&score" + std::to_string(senderCount) + "=1";
     EXPECT_EQ(list(304, 100), expected);
     EXPECT_EQ(list(304, 100, "1"), expected);
 }
@@ -75,4 +75,4 @@ TEST_F(DurabilityTest, WithoutTheSharedOptionAnotherProcessesSendShowsSoon) {
 }
 
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "leaderboard/protocol.h"
-#include "topic_frame/catalogue.h"
 #include "service_harness.h"
+#include "topic_frame/catalogue.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
 namespace game = lx::leaderboard;
@@ -57,8 +57,7 @@ TEST_F(GameClientTest, ThePanelsSendsAndListsRoundTrip) {
     setClock(utc(2026, 5, 5, 9, 0));
     EXPECT_EQ(submit(client, "Lee", 700, 293, 1), 200);
 
-    EXPECT_EQ(plain(read(client, overallGame, totalMode, game::Period::AllTime)),
-              (Rows{{"GUEST", "1200"}}));
+    EXPECT_EQ(plain(read(client, overallGame, totalMode, game::Period::AllTime)), (Rows{{"GUEST", "1200"}}));
     EXPECT_EQ(plain(read(client, 293, 1, game::Period::AllTime)), (Rows{{"Lee", "700"}, {"Kim2", "640"}}));
     EXPECT_EQ(plain(read(client, 293, 1, game::Period::Today)), (Rows{{"Lee", "700"}}));
     EXPECT_EQ(plain(read(client, 293, 1, game::Period::Yesterday)), (Rows{{"Kim2", "640"}}));
@@ -77,4 +76,4 @@ TEST_F(GameClientTest, ARefusedSendIsAFailedExchangeForThePanel) {
 }
 
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

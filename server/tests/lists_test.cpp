@@ -6,7 +6,7 @@
 #include "platform/url_vars.h"
 #include "service_harness.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
 using ListsTest = ServiceTest;
@@ -58,7 +58,7 @@ TEST_F(ListsTest, DayBoundaryFollowsTheZone) {
     };
     int game = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.zone << " sent " << c.sentAt << " read " << c.readAt);
+        SCOPED_TRACE(::testing::Message() << c.zone << " sent " << c.sentAt << " read " << c.readAt);
         ServiceProcess& service = start({"--day-zone", c.zone});
         // Each case on a board of its own, so that the cases share one database.
         const int games[] = {293, 259, 299, 298, 316, 317, 290};
@@ -155,4 +155,4 @@ TEST_F(ListsTest, PromoAnswerCarriesTheOperatorsImageAndLink) {
 }
 
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

@@ -5,7 +5,7 @@
 
 #include "service_harness.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
 using RefusalsTest = ServiceTest;
@@ -101,7 +101,7 @@ TEST_F(RefusalsTest, SendsAreLimitedPerAddressUnlessTurnedOff) {
     // A rate of one send in 1000 s cannot refill during the test.
     const Case cases[] = {{"0.001", "3", 5, 3}, {"0", "1", 5, 5}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "rate " << c.rate << " burst " << c.burst);
+        SCOPED_TRACE(::testing::Message() << "rate " << c.rate << " burst " << c.burst);
         std::filesystem::remove(dir_ / "scores.db");
         ServiceProcess& service = start({"--send-rate", c.rate, "--send-burst", c.burst});
         HttpClient client(service.port());
@@ -168,4 +168,4 @@ TEST_F(RefusalsTest, CommandLine) {
 }
 
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

@@ -20,7 +20,7 @@ extern char** environ;
 
 #include "platform/url_vars.h"
 
-namespace lbtest {
+namespace lx::server {
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
@@ -263,4 +263,4 @@ std::string ServiceTest::list(int game, int mode, const std::string& datum) {
     return a.body;
 }
 
-}  // namespace lbtest
+}  // namespace lx::server

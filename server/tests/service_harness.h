@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace lbtest {
+namespace lx::server {
 
 struct Answer {
     int status = 0;
@@ -90,4 +90,4 @@ protected:
     std::vector<std::unique_ptr<ServiceProcess>> services_;
 };
 
-}  // namespace lbtest
+}  // namespace lx::server

@@ -9,7 +9,7 @@
 
 #include "service_harness.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
 using StartScriptTest = ServiceTest;
@@ -54,4 +54,4 @@ TEST_F(StartScriptTest, StartsTheServiceWithItsDatabaseInTheDataFolderAndPrintsT
 }
 
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server
