@@ -1,7 +1,9 @@
 #include "server/boards.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
 namespace lx::server {
 namespace {
@@ -71,11 +73,27 @@ bool validNickname(std::string_view nickname) {
     return true;
 }
 
-std::optional<std::int64_t> parseInteger(std::string_view text) {
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
-    if (digits.empty() || digits.size() > 18) return std::nullopt;
-    for (char c : digits)
+std::span<const Board> allBoards() {
+    static const std::vector<Board> boards = [] {
+        std::vector<Board> all;
+        for (int game : games) all.push_back({game, totalMode});
+        for (const Ceiling& c : ceilings) all.push_back(c.board);
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    return boards;
+}
+
+std::string nicknameKey(std::string_view nickname) {
+    std::string key(nickname);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+std::optional<std::int64_t> parseDigits(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;
     std::int64_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);

@@ -26,9 +26,7 @@ public:
         std::ifstream in(path_);
         std::string text;
         if (!(in >> text)) return std::nullopt;
-        auto seconds = parseInteger(text);
-        if (!seconds || *seconds < 0) return std::nullopt;
-        return seconds;
+        return parseDigits(text);
     }
 
 private:

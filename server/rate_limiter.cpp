@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "server/addresses.h"
+
 namespace lx::server {
 
 RateLimiter::RateLimiter(double perSecond, double burst)
@@ -16,14 +18,7 @@ double RateLimiter::refilled(const Bucket& bucket, TimePoint now) const {
 
 bool RateLimiter::allow(const boost::asio::ip::address& address, TimePoint now) {
     if (!enabled()) return true;
-    std::string key;
-    if (address.is_v4()) {
-        auto bytes = address.to_v4().to_bytes();
-        key.assign(bytes.begin(), bytes.end());
-    } else {
-        auto bytes = address.to_v6().to_bytes();
-        key.assign(bytes.begin(), bytes.end());
-    }
+    std::string key = addressKey(address);
     Shard& shard = shards_[std::hash<std::string>{}(key) % shards];
     std::lock_guard lock(shard.mutex);
     if (shard.buckets.size() >= pruneAt) {

@@ -34,8 +34,16 @@ std::string_view describe(Refusal kind) {
             return "429 too many sends";
         case Refusal::StoreFailed:
             return "503 store failed";
+        case Refusal::UnknownCoding:
+            return "501 unknown transfer coding";
+        case Refusal::BadExpectation:
+            return "417 unknown expectation";
         case Refusal::NotAccepted:
             return "connection not accepted (out of descriptors or memory)";
+        case Refusal::TooManyFromAddress:
+            return "connection turned away (too many from one address)";
+        case Refusal::TooManyConnections:
+            return "connection turned away (too many in all)";
         case Refusal::Count:
             break;
     }

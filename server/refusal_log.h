@@ -26,7 +26,11 @@ enum class Refusal {
     WrongMethod,
     RateLimited,
     StoreFailed,
-    NotAccepted,  // a connection the system could not give us (out of descriptors)
+    UnknownCoding,   // a transfer coding other than chunked
+    BadExpectation,  // an Expect other than 100-continue
+    NotAccepted,     // a connection the system could not give us (out of descriptors)
+    TooManyFromAddress,
+    TooManyConnections,
     Count
 };
 

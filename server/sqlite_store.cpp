@@ -1,9 +1,22 @@
 // The embedded store: one SQLite file in WAL mode. One connection writes (the group commit
-// thread), every worker thread reads through a connection of its own.
+// thread); readers have connections of their own. Other processes serving the same file are
+// noticed by a watcher that wakes when the file is written to, not by polling.
 
+#include <poll.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <set>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "server/score_store.h"
@@ -39,6 +52,14 @@ constexpr const char* topQuery =
     "SELECT nick, score FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 "
     "ORDER BY score DESC, reached ASC LIMIT ?4";
 
+// Walks the primary key of one board's old days, so that it never scans the table.
+constexpr const char* removeQuery = R"sql(
+DELETE FROM best WHERE (game, mode, day, nick_key) IN (
+    SELECT game, mode, day, nick_key FROM best WHERE game = ?1 AND mode = ?2 AND day >= 0 AND day < ?3 LIMIT ?4)
+)sql";
+
+constexpr const char* counterQuery = "SELECT value FROM counters WHERE name = 'reached'";
+
 class Statement {
 public:
     Statement() = default;
@@ -57,6 +78,12 @@ public:
             sqlite3_clear_bindings(s);
         }
     };
+    // The first column of the one row it gives; nothing on failure.
+    std::optional<std::int64_t> single() {
+        Use use{stmt_};
+        if (sqlite3_step(stmt_) != SQLITE_ROW) return std::nullopt;
+        return sqlite3_column_int64(stmt_, 0);
+    }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
@@ -70,6 +97,9 @@ struct Connection {
     ~Connection() { sqlite3_close_v2(db); }
 
     bool open(const std::string& path, int flags, std::string& error) {
+        // Counting memory takes a lock that every connection shares; the service does not read it.
+        static const bool quietMemory = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+        (void)quietMemory;
         if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             error = db ? sqlite3_errmsg(db) : "out of memory";
             return false;
@@ -90,22 +120,15 @@ struct Connection {
 class SqliteReader final : public ListReader {
 public:
     bool open(const std::string& path, std::string& error) {
-        return conn_.open(path, SQLITE_OPEN_READWRITE, error) && top_.prepare(conn_.db, topQuery) &&
-               version_.prepare(conn_.db, "PRAGMA data_version");
+        return conn_.open(path, SQLITE_OPEN_READWRITE, error) && top_.prepare(conn_.db, topQuery);
     }
 
-    std::optional<std::uint64_t> dataVersion() override {
-        Statement::Use use{version_.get()};
-        if (sqlite3_step(version_.get()) != SQLITE_ROW) return std::nullopt;
-        return static_cast<std::uint64_t>(sqlite3_column_int64(version_.get(), 0));
-    }
-
-    std::optional<std::vector<Row>> top(Board board, std::int64_t day, int limit) override {
+    std::optional<std::vector<Row>> top(ListKey list, int limit) override {
         sqlite3_stmt* s = top_.get();
         Statement::Use use{s};
-        sqlite3_bind_int(s, 1, board.game);
-        sqlite3_bind_int(s, 2, board.mode);
-        sqlite3_bind_int64(s, 3, day);
+        sqlite3_bind_int(s, 1, list.board.game);
+        sqlite3_bind_int(s, 2, list.board.mode);
+        sqlite3_bind_int64(s, 3, list.day);
         sqlite3_bind_int(s, 4, limit);
         std::vector<Row> rows;
         int rc;
@@ -119,7 +142,138 @@ public:
 
 private:
     Connection conn_;
-    Statement top_, version_;
+    Statement top_;
+};
+
+// Every commit with sends raises the `reached` counter. The store knows the values its own
+// commits leave there, so a value it did not write is another process's commit.
+struct CommitMarks {
+    std::atomic<std::int64_t> own{0};         // after this process's last commit
+    std::atomic<std::int64_t> committing{0};  // the one this process is committing
+    std::atomic<std::int64_t> seen{0};        // the last the watcher accounted for
+    bool foreign(std::int64_t value) const { return value != own && value != committing && value != seen; }
+};
+
+// Wakes when the database's files are written to and tells of the commits other processes made.
+class Watcher {
+public:
+    Watcher(std::string path, CommitMarks& marks) : path_(std::move(path)), marks_(marks) {}
+    ~Watcher() {
+        if (thread_.joinable()) {
+            poke('s');
+            thread_.join();
+        }
+        for (int fd : {wake_[0], wake_[1], inotify_})
+            if (fd >= 0) ::close(fd);
+    }
+
+    bool start(ScoreStore::OnOutsideChange onChange, std::string& error) {
+        onChange_ = std::move(onChange);
+        if (!conn_.open(path_, SQLITE_OPEN_READWRITE, error) ||
+            !version_.prepare(conn_.db, "PRAGMA data_version") || !counter_.prepare(conn_.db, counterQuery)) {
+            if (error.empty()) error = sqlite3_errmsg(conn_.db);
+            return false;
+        }
+        if (pipe(wake_) != 0) {
+            error = "cannot make a pipe";
+            return false;
+        }
+#ifdef __linux__
+        // The folder, not the files: SQLite removes and makes its write-ahead log again.
+        std::filesystem::path file(path_);
+        std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+        inotify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (inotify_ >= 0 &&
+            inotify_add_watch(inotify_, folder.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO) < 0) {
+            ::close(inotify_);
+            inotify_ = -1;
+        }
+        names_ = {file.filename().string(), file.filename().string() + "-wal"};
+#endif
+        lastVersion_ = version_.single();
+        thread_ = std::thread([this] { run(); });
+        return true;
+    }
+
+    // From the writer: its commit found a value it did not expect, so another process has
+    // committed since its previous one.
+    void foreignCommitSeen() {
+        poke('f');
+    }
+
+private:
+    void poke(char what) {
+        if (wake_[1] >= 0) (void)!write(wake_[1], &what, 1);
+    }
+
+    void run() {
+        using Clock = std::chrono::steady_clock;
+        // A write to the log comes a moment before the commit shows in the shared index (which
+        // is mapped memory, and tells no one): after a write it looks every millisecond for a
+        // while, and not at all while nothing is written.
+        constexpr auto settle = std::chrono::milliseconds(50);
+        Clock::time_point lookUntil{};
+        for (;;) {
+            std::array<pollfd, 2> fds{pollfd{wake_[0], POLLIN, 0}, pollfd{inotify_, POLLIN, 0}};
+            bool looking = Clock::now() < lookUntil;
+            // Without file events (another system, or no watch left) it looks ten times a second.
+            int waitMs = inotify_ < 0 ? 100 : looking ? 1 : -1;
+            if (poll(fds.data(), inotify_ >= 0 ? 2 : 1, waitMs) < 0) continue;
+            bool foreign = false;
+            if (fds[0].revents & POLLIN) {
+                char what[64];
+                ssize_t n = read(wake_[0], what, sizeof what);
+                for (ssize_t i = 0; i < n; ++i) {
+                    if (what[i] == 's') return;
+                    foreign = true;
+                }
+            }
+            if (inotify_ >= 0 && (fds[1].revents & POLLIN) && drainEvents())
+                lookUntil = Clock::now() + settle;
+            if (inotify_ < 0 || Clock::now() < lookUntil) foreign |= foreignCommitFound();
+            if (foreign) onChange_(OutsideChange{{}, true});
+        }
+    }
+
+    // Whether any event was about the database's own files.
+    bool drainEvents() {
+        bool ours = false;
+#ifdef __linux__
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = read(inotify_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                auto* event = reinterpret_cast<inotify_event*>(p);
+                std::string_view name = event->len ? std::string_view(event->name) : std::string_view{};
+                ours |= name == names_[0] || name == names_[1];
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+#endif
+        return ours;
+    }
+
+    bool foreignCommitFound() {
+        auto version = version_.single();
+        if (!version || version == lastVersion_) return false;
+        lastVersion_ = version;
+        auto value = counter_.single();
+        if (!value) return false;
+        bool foreign = marks_.foreign(*value);
+        marks_.seen = *value;
+        return foreign;
+    }
+
+    std::string path_;
+    CommitMarks& marks_;
+    ScoreStore::OnOutsideChange onChange_;
+    Connection conn_;
+    Statement version_, counter_;
+    std::optional<std::int64_t> lastVersion_;
+    int wake_[2] = {-1, -1};
+    int inotify_ = -1;
+    std::array<std::string, 2> names_;
+    std::thread thread_;
 };
 
 class SqliteStore final : public ScoreStore {
@@ -148,12 +302,18 @@ public:
         if (!conn_.exec("PRAGMA synchronous = FULL;", error)) return false;
         if (!conn_.exec(schema, error)) return false;
         if (!begin_.prepare(conn_.db, "BEGIN IMMEDIATE") || !commit_.prepare(conn_.db, "COMMIT") ||
-            !upsert_.prepare(conn_.db, upsertQuery) ||
-            !readCounter_.prepare(conn_.db, "SELECT value FROM counters WHERE name = 'reached'") ||
-            !writeCounter_.prepare(conn_.db, "UPDATE counters SET value = ?1 WHERE name = 'reached'")) {
+            !upsert_.prepare(conn_.db, upsertQuery) || !readCounter_.prepare(conn_.db, counterQuery) ||
+            !writeCounter_.prepare(conn_.db, "UPDATE counters SET value = ?1 WHERE name = 'reached'") ||
+            !remove_.prepare(conn_.db, removeQuery)) {
             error = sqlite3_errmsg(conn_.db);
             return false;
         }
+        auto reached = readCounter_.single();
+        if (!reached) {
+            error = sqlite3_errmsg(conn_.db);
+            return false;
+        }
+        marks_.own = marks_.committing = marks_.seen = *reached;
         return true;
     }
 
@@ -161,18 +321,14 @@ public:
         CommitResult result;
         if (!step(begin_)) return fail(result);
         // The counter is read inside the write lock, so several processes on one file agree.
-        std::int64_t reached = 0;
-        {
-            Statement::Use use{readCounter_.get()};
-            if (sqlite3_step(readCounter_.get()) != SQLITE_ROW) return rollback(result);
-            reached = sqlite3_column_int64(readCounter_.get(), 0);
-        }
+        auto counter = readCounter_.single();
+        if (!counter) return rollback(result);
+        std::int64_t reached = *counter;
+        bool foreign = marks_.foreign(reached);
         result.outcomes.reserve(sends.size());
-        std::string key;
+        std::set<ListKey> changed;
         for (const Send& send : sends) {
-            key = send.nickname;
-            for (char& c : key)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            std::string key = nicknameKey(send.nickname);
             ++reached;
             bool improved = false;
             for (std::int64_t day : {allTime, send.day}) {
@@ -187,7 +343,10 @@ public:
                 sqlite3_bind_int64(s, 6, send.score);
                 sqlite3_bind_int64(s, 7, reached);
                 if (sqlite3_step(s) != SQLITE_DONE) return rollback(result);
-                improved |= sqlite3_changes(conn_.db) > 0;
+                if (sqlite3_changes(conn_.db) > 0) {
+                    improved = true;
+                    changed.insert({send.board, day});
+                }
             }
             result.outcomes.push_back(improved ? SendOutcome::Stored : SendOutcome::Kept);
         }
@@ -196,9 +355,27 @@ public:
             sqlite3_bind_int64(writeCounter_.get(), 1, reached);
             if (sqlite3_step(writeCounter_.get()) != SQLITE_DONE) return rollback(result);
         }
-        if (!step(commit_)) return rollback(result);
+        marks_.committing = reached;
+        if (!step(commit_)) {
+            marks_.committing = marks_.own.load();
+            return rollback(result);
+        }
+        marks_.own = reached;
+        if (foreign && watcher_) watcher_->foreignCommitSeen();
         result.ok = true;
+        result.changed.assign(changed.begin(), changed.end());
         return result;
+    }
+
+    std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) override {
+        sqlite3_stmt* s = remove_.get();
+        Statement::Use use{s};
+        sqlite3_bind_int(s, 1, board.game);
+        sqlite3_bind_int(s, 2, board.mode);
+        sqlite3_bind_int64(s, 3, day);
+        sqlite3_bind_int(s, 4, limit);
+        if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
+        return sqlite3_changes(conn_.db);
     }
 
     std::unique_ptr<ListReader> openReader() override {
@@ -207,6 +384,15 @@ public:
         if (!reader->open(path_, error)) return nullptr;
         return reader;
     }
+
+    bool watchOthers(OnOutsideChange onChange, std::string& error) override {
+        auto watcher = std::make_unique<Watcher>(path_, marks_);
+        if (!watcher->start(std::move(onChange), error)) return false;
+        watcher_ = std::move(watcher);
+        return true;
+    }
+
+    std::string describe() const override { return "SQLite file " + path_; }
 
 private:
     bool step(Statement& st) {
@@ -230,7 +416,9 @@ private:
 
     std::string path_;
     Connection conn_;
-    Statement begin_, commit_, upsert_, readCounter_, writeCounter_;
+    Statement begin_, commit_, upsert_, readCounter_, writeCounter_, remove_;
+    CommitMarks marks_;
+    std::unique_ptr<Watcher> watcher_;  // last: its thread stops before the rest goes
 };
 
 }  // namespace

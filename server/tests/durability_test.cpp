@@ -48,30 +48,26 @@ TEST_F(DurabilityTest, KillRightAfterAnsweredSendsLosesNothing) {
     EXPECT_EQ(list(304, 100, "1"), expected);
 }
 
-TEST_F(DurabilityTest, InstancesSharingADatabaseSeeEachOthersSendsAtOnce) {
-    ServiceProcess& a = start({"--shared-database"});
-    ServiceProcess& b = start({"--shared-database"});
-    HttpClient toA(a.port()), toB(b.port());
-    // B answers the list first, so it holds that answer when A's send arrives.
-    EXPECT_EQ(toB.get("/loadAir.php?gameid=316&mod=3").body, "cant=0");
-    EXPECT_EQ(toA.post("/submitAir.php", sendForm("Ann", "300", 316, 3)).status, 200);
-    EXPECT_EQ(toB.get("/loadAir.php?gameid=316&mod=3").body, "cant=1&nick0=Ann&score0=300");
-    EXPECT_EQ(toB.post("/submitAir.php", sendForm("ANN", "400", 316, 3)).status, 200);
-    EXPECT_EQ(toA.get("/loadAir.php?gameid=316&mod=3").body, "cant=1&nick0=Ann&score0=400");
+// Polls the list through the client until it differs from `before`, for at most five seconds.
+std::string changedList(HttpClient& client, const std::string& target, const std::string& before) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string body;
+    do body = client.get(target).body;
+    while (body == before && std::chrono::steady_clock::now() < deadline);
+    return body;
 }
 
-TEST_F(DurabilityTest, WithoutTheSharedOptionAnotherProcessesSendShowsSoon) {
+TEST_F(DurabilityTest, InstancesOnOneDatabaseSeeEachOthersSends) {
     ServiceProcess& a = start();
     ServiceProcess& b = start();
     HttpClient toA(a.port()), toB(b.port());
-    EXPECT_EQ(toB.get("/loadAir.php?gameid=316&mod=1").body, "cant=0");
-    EXPECT_EQ(toA.post("/submitAir.php", sendForm("Ann", "300", 316, 1)).status, 200);
-    // B notices A's commit by polling; wait for that event, with a generous deadline.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::string body;
-    do body = toB.get("/loadAir.php?gameid=316&mod=1").body;
-    while (body == "cant=0" && std::chrono::steady_clock::now() < deadline);
-    EXPECT_EQ(body, "cant=1&nick0=Ann&score0=300");
+    const std::string target = "/loadAir.php?gameid=316&mod=3";
+    // B answers the list first, so it holds that answer when A's send arrives.
+    EXPECT_EQ(toB.get(target).body, "cant=0");
+    EXPECT_EQ(toA.post("/submitAir.php", sendForm("Ann", "300", 316, 3)).status, 200);
+    EXPECT_EQ(changedList(toB, target, "cant=0"), "cant=1&nick0=Ann&score0=300");
+    EXPECT_EQ(toB.post("/submitAir.php", sendForm("ANN", "400", 316, 3)).status, 200);
+    EXPECT_EQ(changedList(toA, target, "cant=1&nick0=Ann&score0=300"), "cant=1&nick0=Ann&score0=400");
 }
 
 }  // namespace
