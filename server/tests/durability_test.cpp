@@ -12,9 +12,9 @@
 namespace lx::server {
 namespace {
 
-using DurabilityTest = ServiceTest;
+using DurabilityTest = BothStores;
 
-TEST_F(DurabilityTest, KillRightAfterAnsweredSendsLosesNothing) {
+TEST_P(DurabilityTest, KillRightAfterAnsweredSendsLosesNothing) {
     ServiceProcess& service = start({"--threads", "4"});
     // Many connections at once, so that sends share commits.
     constexpr int senderCount = 24;
@@ -57,7 +57,7 @@ std::string changedList(HttpClient& client, const std::string& target, const std
     return body;
 }
 
-TEST_F(DurabilityTest, InstancesOnOneDatabaseSeeEachOthersSends) {
+TEST_P(DurabilityTest, InstancesOnOneDatabaseSeeEachOthersSends) {
     ServiceProcess& a = start();
     ServiceProcess& b = start();
     HttpClient toA(a.port()), toB(b.port());
@@ -69,6 +69,8 @@ TEST_F(DurabilityTest, InstancesOnOneDatabaseSeeEachOthersSends) {
     EXPECT_EQ(toB.post("/submitAir.php", sendForm("ANN", "400", 316, 3)).status, 200);
     EXPECT_EQ(changedList(toA, target, "cant=1&nick0=Ann&score0=300"), "cant=1&nick0=Ann&score0=400");
 }
+
+BOTH_STORES(DurabilityTest);
 
 }  // namespace
 }  // namespace lx::server

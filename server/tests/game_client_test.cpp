@@ -14,7 +14,7 @@ namespace game = lx::leaderboard;
 using lx::overallGame;
 using lx::totalMode;
 
-class GameClientTest : public ServiceTest {
+class GameClientTest : public BothStores {
 protected:
     // The part of an address after the host, as the HTTP request line carries it.
     std::string target(const std::string& url) {
@@ -46,7 +46,7 @@ std::vector<std::pair<std::string, std::string>> plain(const std::vector<game::R
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-TEST_F(GameClientTest, ThePanelsSendsAndListsRoundTrip) {
+TEST_P(GameClientTest, ThePanelsSendsAndListsRoundTrip) {
     start();
     HttpClient client(services_.back()->port());
     setClock(utc(2026, 5, 4, 23, 0));
@@ -66,7 +66,7 @@ TEST_F(GameClientTest, ThePanelsSendsAndListsRoundTrip) {
     EXPECT_TRUE(read(client, 237, 5, game::Period::Today).empty());
 }
 
-TEST_F(GameClientTest, ARefusedSendIsAFailedExchangeForThePanel) {
+TEST_P(GameClientTest, ARefusedSendIsAFailedExchangeForThePanel) {
     start();
     HttpClient client(services_.back()->port());
     // A score no round can reach, and a board the topic does not have.
@@ -74,6 +74,8 @@ TEST_F(GameClientTest, ARefusedSendIsAFailedExchangeForThePanel) {
     EXPECT_EQ(submit(client, "Kim", 10, 293, 2), 400);
     EXPECT_TRUE(read(client, 293, 1, game::Period::AllTime).empty());
 }
+
+BOTH_STORES(GameClientTest);
 
 }  // namespace
 }  // namespace lx::server

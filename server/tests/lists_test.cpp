@@ -9,9 +9,9 @@
 namespace lx::server {
 namespace {
 
-using ListsTest = ServiceTest;
+using ListsTest = BothStores;
 
-TEST_F(ListsTest, AllTimeTodayAndYesterdayAcrossMidnightInTheDayZone) {
+TEST_P(ListsTest, AllTimeTodayAndYesterdayAcrossMidnightInTheDayZone) {
     start({"--day-zone", "+02:00"});
     // 23:30 on 10 March in the zone.
     setClock(utc(2026, 3, 10, 21, 30));
@@ -40,7 +40,7 @@ TEST_F(ListsTest, AllTimeTodayAndYesterdayAcrossMidnightInTheDayZone) {
     EXPECT_EQ(list(259, 1), "cant=0");
 }
 
-TEST_F(ListsTest, DayBoundaryFollowsTheZone) {
+TEST_P(ListsTest, DayBoundaryFollowsTheZone) {
     struct Case {
         const char* zone;
         std::int64_t sentAt, readAt;
@@ -73,7 +73,7 @@ TEST_F(ListsTest, DayBoundaryFollowsTheZone) {
     }
 }
 
-TEST_F(ListsTest, OneRowPerNicknameAndTiesByWhoReachedTheScoreFirst) {
+TEST_P(ListsTest, OneRowPerNicknameAndTiesByWhoReachedTheScoreFirst) {
     start();
     struct Step {
         const char* nickname;
@@ -97,7 +97,7 @@ TEST_F(ListsTest, OneRowPerNicknameAndTiesByWhoReachedTheScoreFirst) {
     EXPECT_EQ(list(237, 5, "1"), expected);
 }
 
-TEST_F(ListsTest, ASendShowsInTheVeryNextRead) {
+TEST_P(ListsTest, ASendShowsInTheVeryNextRead) {
     start();
     // One connection, so one worker and its kept answers; each read follows its send at once.
     HttpClient client(services_.back()->port());
@@ -108,7 +108,7 @@ TEST_F(ListsTest, ASendShowsInTheVeryNextRead) {
     }
 }
 
-TEST_F(ListsTest, ListsAreTheTopHundred) {
+TEST_P(ListsTest, ListsAreTheTopHundred) {
     start();
     HttpClient client(services_.back()->port());
     for (int i = 1; i <= 105; ++i)
@@ -125,7 +125,7 @@ TEST_F(ListsTest, ListsAreTheTopHundred) {
     EXPECT_EQ(list(304, 100, "1"), expected);
 }
 
-TEST_F(ListsTest, RequestsAreServedAtTheRootAndUnderTheBasePath) {
+TEST_P(ListsTest, RequestsAreServedAtTheRootAndUnderTheBasePath) {
     start({"--base-path", "/leximba"});
     HttpClient client(services_.back()->port());
     EXPECT_EQ(client.post("/leximba/submitAir.php", sendForm("Ann", "5", 248, 2)).status, 200);
@@ -135,7 +135,7 @@ TEST_F(ListsTest, RequestsAreServedAtTheRootAndUnderTheBasePath) {
     EXPECT_EQ(client.get("/other/loadAir.php?gameid=248&mod=2").status, 404);
 }
 
-TEST_F(ListsTest, PromoAnswerCarriesTheOperatorsImageAndLink) {
+TEST_P(ListsTest, PromoAnswerCarriesTheOperatorsImageAndLink) {
     start({"--promo-image", "https://example.org/icon.png", "--promo-link", "market://details?id=app.other"});
     HttpClient client(services_.back()->port());
     Answer a = client.get("/promo/loadAndroidIcon.php?num0.73517");
@@ -153,6 +153,8 @@ TEST_F(ListsTest, PromoAnswerCarriesTheOperatorsImageAndLink) {
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->has("image"));
 }
+
+BOTH_STORES(ListsTest);
 
 }  // namespace
 }  // namespace lx::server

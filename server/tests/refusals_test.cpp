@@ -8,14 +8,15 @@
 namespace lx::server {
 namespace {
 
-using RefusalsTest = ServiceTest;
+using RefusalsTest = BothStores;
+using CommandLineTest = ServiceTest;
 
 std::string form(const std::string& nickname, const std::string& score, const std::string& game,
                  const std::string& mode) {
     return "nickname=" + nickname + "&score=" + score + "&gameid=" + game + "&gameMode=" + mode;
 }
 
-TEST_F(RefusalsTest, BadSendsAreRefusedAndStoreNothing) {
+TEST_P(RefusalsTest, BadSendsAreRefusedAndStoreNothing) {
     start();
     struct Case {
         const char* what;
@@ -61,7 +62,7 @@ TEST_F(RefusalsTest, BadSendsAreRefusedAndStoreNothing) {
     EXPECT_EQ(list(293, 1), "cant=1&nick0=abcdefghijklmnopqrst&score0=1000");
 }
 
-TEST_F(RefusalsTest, BadRequestsAndOversizeRequestsGet4xx) {
+TEST_P(RefusalsTest, BadRequestsAndOversizeRequestsGet4xx) {
     start();
     struct Case {
         const char* what;
@@ -92,7 +93,7 @@ TEST_F(RefusalsTest, BadRequestsAndOversizeRequestsGet4xx) {
     EXPECT_EQ(list(293, 1), "cant=0");
 }
 
-TEST_F(RefusalsTest, SendsAreLimitedPerAddressUnlessTurnedOff) {
+TEST_P(RefusalsTest, SendsAreLimitedPerAddressUnlessTurnedOff) {
     struct Case {
         const char* rate;
         const char* burst;
@@ -102,7 +103,7 @@ TEST_F(RefusalsTest, SendsAreLimitedPerAddressUnlessTurnedOff) {
     const Case cases[] = {{"0.001", "3", 5, 3}, {"0", "1", 5, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "rate " << c.rate << " burst " << c.burst);
-        std::filesystem::remove(dir_ / "scores.db");
+        freshDatabase();
         ServiceProcess& service = start({"--send-rate", c.rate, "--send-burst", c.burst});
         HttpClient client(service.port());
         int accepted = 0;
@@ -122,7 +123,7 @@ TEST_F(RefusalsTest, SendsAreLimitedPerAddressUnlessTurnedOff) {
     }
 }
 
-TEST_F(RefusalsTest, IdleAndSlowConnectionsAreClosed) {
+TEST_P(RefusalsTest, IdleAndSlowConnectionsAreClosed) {
     start({"--idle-timeout-ms", "200"});
     HttpClient idle(services_.back()->port());
     EXPECT_TRUE(idle.waitForClose());
@@ -133,7 +134,7 @@ TEST_F(RefusalsTest, IdleAndSlowConnectionsAreClosed) {
     EXPECT_TRUE(slow.waitForClose());
 }
 
-TEST_F(RefusalsTest, LogHasStartStopAndRefusalCountsButNoPlayerData) {
+TEST_P(RefusalsTest, LogHasStartStopAndRefusalCountsButNoPlayerData) {
     ServiceProcess& service = start({"--promo-link", "market://details?id=app.other"});
     ASSERT_EQ(send("Zelda", 777, 290, 1).status, 200);
     ASSERT_EQ(send("Ann Lee", 5, 290, 1).status, 400);
@@ -150,7 +151,7 @@ TEST_F(RefusalsTest, LogHasStartStopAndRefusalCountsButNoPlayerData) {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
 }
 
-TEST_F(RefusalsTest, CommandLine) {
+TEST_F(CommandLineTest, BadOptionsAndDatabasesStopTheStart) {
     std::string out;
     EXPECT_EQ(runToExit({"--help"}, &out), 0);
     EXPECT_NE(out.find("--database PATH"), std::string::npos);
@@ -165,7 +166,10 @@ TEST_F(RefusalsTest, CommandLine) {
     };
     for (const auto& args : bad) EXPECT_EQ(runToExit(args), 2) << (args.empty() ? "" : args.back());
     EXPECT_EQ(runToExit({"--database", (dir_ / "no/such/folder/x.db").string()}), 1);
+    EXPECT_EQ(runToExit({"--database", "postgresql:///none?host=" + (dir_ / "no-server").string()}), 1);
 }
+
+BOTH_STORES(RefusalsTest);
 
 }  // namespace
 }  // namespace lx::server

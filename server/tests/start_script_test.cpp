@@ -14,6 +14,12 @@ namespace {
 
 using StartScriptTest = ServiceTest;
 
+SpawnOptions withSettings(std::vector<std::string> settings) {
+    SpawnOptions options;
+    options.settings = std::move(settings);
+    return options;
+}
+
 unsigned short freePort() {
     boost::asio::io_context ioc;
     boost::asio::ip::tcp::acceptor probe(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
@@ -26,7 +32,7 @@ TEST_F(StartScriptTest, StartsTheServiceWithItsDatabaseInTheDataFolderAndPrintsT
                                             "LEXIMBA_LEADERBOARD_BIN=" LEADERBOARD_BINARY,
                                             "LEXIMBA_LEADERBOARD_PORT=" + std::to_string(port)};
     std::string output;
-    ASSERT_EQ(runCommand({START_SCRIPT}, settings, &output), 0) << output;
+    ASSERT_EQ(runCommand({START_SCRIPT}, withSettings(settings), &output), 0) << output;
     pid_t pid = static_cast<pid_t>(std::stol(output));
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "leximba" / "leaderboard.db"));
@@ -37,17 +43,18 @@ TEST_F(StartScriptTest, StartsTheServiceWithItsDatabaseInTheDataFolderAndPrintsT
     }
     // A second start finds the port taken and says so instead of printing a pid.
     std::string second;
-    EXPECT_EQ(runCommand({START_SCRIPT}, settings, &second), 1);
+    EXPECT_EQ(runCommand({START_SCRIPT}, withSettings(settings), &second), 1);
     EXPECT_NE(second.find("already listens"), std::string::npos) << second;
     EXPECT_EQ(kill(pid, SIGTERM), 0);
 
     // A database path given on the command line is used as it is.
     unsigned short other = freePort();
     std::filesystem::path given = dir_ / "elsewhere" / "board.db";
-    ASSERT_EQ(
-        runCommand({START_SCRIPT, given.string()},
-                   {settings[0], settings[1], "LEXIMBA_LEADERBOARD_PORT=" + std::to_string(other)}, &output),
-        0)
+    ASSERT_EQ(runCommand({START_SCRIPT, given.string()},
+                         withSettings(
+                             {settings[0], settings[1], "LEXIMBA_LEADERBOARD_PORT=" + std::to_string(other)}),
+                         &output),
+              0)
         << output;
     EXPECT_TRUE(std::filesystem::exists(given));
     EXPECT_EQ(kill(static_cast<pid_t>(std::stol(output)), SIGTERM), 0);
