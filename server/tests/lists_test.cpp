@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/url_vars.h"
 #include "service_harness.h"
 
@@ -152,6 +155,30 @@ TEST_P(ListsTest, PromoAnswerCarriesTheOperatorsImageAndLink) {
     auto empty = lx::UrlVars::decode(none.body);
     ASSERT_TRUE(empty);
     EXPECT_FALSE(empty->has("image"));
+}
+
+TEST_P(ListsTest, DaysOlderThanTheRetentionAreRemovedAndAllTimeStays) {
+    // A send on each of five days, the last on day 4 (counted from the first).
+    const std::int64_t first = utc(2026, 3, 1, 12);
+    const std::int64_t day0 = first / 86400;
+    setClock(first);
+    start({"--retention-days", "2"});
+    for (int d = 0; d < 5; ++d) {
+        setClock(first + d * 86400);
+        ASSERT_EQ(send("p" + std::to_string(d), 10 + d, 293, 1).status, 200);
+    }
+    // On day 4, days 0 and 1 are older than two days; the service removes them soon after.
+    const std::string old = "day >= 0 AND day < " + std::to_string(day0 + 2);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (countRows(old) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(countRows(old), 0) << log();
+    EXPECT_EQ(countRows("day >= " + std::to_string(day0 + 2)), 3);
+    EXPECT_EQ(countRows("day = -1"), 5);
+    EXPECT_EQ(list(293, 1),
+              "cant=5&nick0=p4&score0=14&nick1=p3&score1=13&nick2=p2&score2=12&nick3=p1&score3=11&nick4=p0&"
+              "score4=10");
+    EXPECT_EQ(list(293, 1, "2"), "cant=1&nick0=p3&score0=13");
 }
 
 BOTH_STORES(ListsTest);

@@ -35,6 +35,8 @@ TEST_P(RefusalsTest, BadSendsAreRefusedAndStoreNothing) {
         {"fractional score", form("Ann", "1.5", "293", "1")},
         {"score with a plus", form("Ann", "%2B5", "293", "1")},
         {"negative score", form("Ann", "-1", "293", "1")},
+        {"zero with a sign", form("Ann", "-0", "293", "1")},
+        {"mode with a sign", form("Ann", "5", "293", "%2B1")},
         {"score above the mode's ceiling", form("Ann", "1001", "293", "1")},
         {"total above 2^31-1", form("Ann", "2147483648", "304", "100")},
         {"huge score", form("Ann", "99999999999999999999999", "304", "100")},

@@ -27,10 +27,44 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 
+// The socket read with a time limit on each wait for bytes, as Beast's reads want a stream.
+struct TimedReads {
+    int fd;
+    std::chrono::milliseconds timeout;
+
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers, beast::error_code& ec) {
+        net::mutable_buffer first = *net::buffer_sequence_begin(buffers);
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(timeout.count())) != 1) {
+            ec = net::error::timed_out;
+            return 0;
+        }
+        ssize_t n = recv(fd, first.data(), first.size(), 0);
+        if (n > 0) {
+            ec = {};
+            return static_cast<std::size_t>(n);
+        }
+        ec = n == 0 ? beast::error_code(net::error::eof)
+                    : beast::error_code(errno, boost::system::system_category());
+        return 0;
+    }
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers) {
+        beast::error_code ec;
+        std::size_t n = read_some(buffers, ec);
+        if (ec) throw boost::system::system_error(ec);
+        return n;
+    }
+};
+
 struct HttpClient::Impl {
     net::io_context ioc;
     tcp::socket socket{ioc};
     beast::flat_buffer buffer;
+    std::chrono::milliseconds timeout{30000};
+
+    TimedReads reads() { return {socket.native_handle(), timeout}; }
 };
 
 HttpClient::HttpClient(unsigned short port, const std::string& source) : impl_(new Impl) {
@@ -79,33 +113,25 @@ Answer HttpClient::read(bool head) {
     parser.body_limit(1 << 20);
     parser.skip(head);
     beast::error_code ec;
-    http::read(impl_->socket, impl_->buffer, parser, ec);
-    if (ec) return {0, "read failed: " + ec.message()};
-    return {static_cast<int>(parser.get().result_int()), parser.get().body()};
-}
-
-std::string HttpClient::readToClose() {
-    std::string text(static_cast<const char*>(impl_->buffer.data().data()), impl_->buffer.size());
-    impl_->buffer.consume(impl_->buffer.size());
-    char chunk[4096];
-    beast::error_code ec;
-    while (!ec) {
-        std::size_t n = impl_->socket.read_some(net::buffer(chunk), ec);
-        text.append(chunk, n);
-    }
-    return text;
+    TimedReads stream = impl_->reads();
+    http::read(stream, impl_->buffer, parser, ec);
+    if (ec) return {0, "read failed: " + ec.message(), {}, false};
+    const auto& response = parser.get();
+    return {static_cast<int>(response.result_int()), response.body(),
+            std::string(response[http::field::content_length]), response.keep_alive()};
 }
 
 bool HttpClient::waitForClose() {
-    char byte;
+    // Whatever the service still sends before it closes is read and let go.
+    char chunk[512];
     beast::error_code ec;
-    impl_->socket.read_some(net::buffer(&byte, 1), ec);
+    TimedReads stream = impl_->reads();
+    while (!ec) stream.read_some(net::buffer(chunk), ec);
     return ec == net::error::eof || ec == net::error::connection_reset;
 }
 
 void HttpClient::setReadTimeout(int milliseconds) {
-    timeval tv{milliseconds / 1000, (milliseconds % 1000) * 1000};
-    setsockopt(impl_->socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    impl_->timeout = std::chrono::milliseconds(milliseconds);
 }
 
 std::int64_t utc(int year, unsigned month, unsigned day, int hour, int minute, int second) {

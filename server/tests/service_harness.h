@@ -19,6 +19,8 @@ namespace lx::server {
 struct Answer {
     int status = 0;
     std::string body;
+    std::string contentLength;  // the header's value, empty when there is none
+    bool keepsOpen = true;      // the answer did not say it closes the connection
 };
 
 // One keep-alive connection to the service.
@@ -38,8 +40,6 @@ public:
     void write(const std::string& bytes);
     // Reads one answer; `head`: the answer to a HEAD, which has no body whatever its length.
     Answer read(bool head = false);
-    // Everything the service sends until it closes the connection.
-    std::string readToClose();
     // The extra header line lets a test make a header as large as it needs.
     Answer request(const std::string& method, const std::string& target, const std::string& body,
                    const std::string& extraHeader = {});
