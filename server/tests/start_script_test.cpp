@@ -1,8 +1,11 @@
 // scripts/start-leaderboard: starts the service in the background, waits until it answers
-// and prints its pid.
+// and prints its pid. server/start-instances: several instances on PostgreSQL behind nginx.
 
 #include <gtest/gtest.h>
 #include <signal.h>
+
+#include <chrono>
+#include <fstream>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -58,6 +61,40 @@ TEST_F(StartScriptTest, StartsTheServiceWithItsDatabaseInTheDataFolderAndPrintsT
         << output;
     EXPECT_TRUE(std::filesystem::exists(given));
     EXPECT_EQ(kill(static_cast<pid_t>(std::stol(output)), SIGTERM), 0);
+}
+
+class InstancesScriptTest : public ServiceTest {
+protected:
+    StoreKind storeKind() const override { return StoreKind::Postgres; }
+};
+
+TEST_F(InstancesScriptTest, StartsInstancesBehindNginxAndStopsThemAll) {
+    unsigned short port = freePort();
+    std::string folder;
+    ASSERT_EQ(runCommand({INSTANCES_SCRIPT, "--instances", "2", "--port", std::to_string(port), "--folder",
+                          (dir_ / "run").string(), database(), "--", "--send-rate", "0", "--threads", "1"},
+                         withSettings({"LEXIMBA_LEADERBOARD_BIN=" LEADERBOARD_BINARY}), &folder),
+              0)
+        << folder;
+    {
+        HttpClient client(port);
+        EXPECT_EQ(client.post("/submitAir.php", sendForm("Ann", "5", 304, 100)).body, "result=stored");
+        // nginx takes turns: each instance answers with the send, the one that stored it and
+        // the other through the database's notice.
+        for (int i = 0; i < 4; ++i) {
+            std::string body;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            do body = HttpClient(port).get("/loadAir.php?gameid=304&mod=100").body;
+            while (body == "cant=0" && std::chrono::steady_clock::now() < deadline);
+            EXPECT_EQ(body, "cant=1&nick0=Ann&score0=5") << i;
+        }
+    }
+    std::vector<pid_t> pids;
+    std::ifstream in(dir_ / "run" / "pids");
+    for (pid_t pid; in >> pid;) pids.push_back(pid);
+    EXPECT_EQ(pids.size(), 3u);
+    EXPECT_EQ(runCommand({INSTANCES_SCRIPT, "--stop", (dir_ / "run").string()}), 0);
+    for (pid_t pid : pids) EXPECT_NE(kill(pid, 0), 0) << pid << " still runs";
 }
 
 }  // namespace
