@@ -34,10 +34,16 @@ std::string_view view(beast::string_view s) {
     return {s.data(), s.size()};
 }
 
-// What one worker thread owns: its event loop.
+class Session;
+
+// What one worker thread owns: its event loop and its connections, which a sweep looks over
+// now and then for one past its deadline (cheaper than a timer armed for every read and write).
 struct Worker {
     net::io_context ioc{1};
     net::executor_work_guard<net::io_context::executor_type> guard{ioc.get_executor()};
+    std::vector<std::weak_ptr<Session>> sessions;
+    net::steady_timer sweep{ioc};
+    bool sweeping = false;  // the sweep runs only while there are connections
 };
 
 Method methodOf(http::verb verb) {
@@ -138,11 +144,21 @@ public:
             net::ip::address peer)
         : server_(server),
           worker_(worker),
-          stream_(std::move(socket)),
+          socket_(std::move(socket)),
           ticket_(std::move(ticket)),
-          peer_(std::move(peer)) {}
+          peer_(std::move(peer)) {
+        armDeadline();
+    }
 
     void start() { readHeader(); }
+
+    // An exchange that ran past its deadline (a client idle, or too slow with its request or
+    // with taking the answer) ends; its pending reads and writes end with it.
+    bool closeIfLate(std::chrono::steady_clock::time_point now) {
+        if (now < deadline_) return false;
+        close();
+        return true;
+    }
 
     void reply(Reply r) override {
         bool close = r.close || persistence_ == Persistence::Close;
@@ -155,8 +171,8 @@ public:
             out_ = formatReply(r, close ? Persistence::Close : persistence_, head_);
             bytes = net::buffer(out_);
         }
-        stream_.expires_after(timeout());
-        net::async_write(stream_, bytes,
+        armDeadline();
+        net::async_write(socket_, bytes,
                          [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
                              self->sending_.reset();
                              if (ec || close) return self->close();
@@ -166,14 +182,15 @@ public:
 
     std::function<void(Reply)> later() override {
         return [self = shared_from_this()](Reply r) {
-            net::post(self->stream_.get_executor(),
+            net::post(self->socket_.get_executor(),
                       [self, r = std::move(r)]() mutable { self->reply(std::move(r)); });
         };
     }
 
 private:
-    std::chrono::milliseconds timeout() const {
-        return std::chrono::milliseconds(server_.options.idleTimeoutMs);
+    void armDeadline() {
+        deadline_ =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(server_.options.idleTimeoutMs);
     }
 
     void readHeader() {
@@ -182,8 +199,8 @@ private:
         parser_->body_limit(bodyLimit);
         persistence_ = Persistence::Close;
         head_ = false;
-        stream_.expires_after(timeout());
-        http::async_read_header(stream_, buffer_, *parser_,
+        armDeadline();
+        http::async_read_header(socket_, buffer_, *parser_,
                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
                                     if (!self->refuseOnError(ec)) self->onHeader();
                                 });
@@ -223,8 +240,8 @@ private:
         if (!expectContinue) return readBody();
         // The client holds its body back until told to send it.
         static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
-        stream_.expires_after(timeout());
-        net::async_write(stream_, net::buffer(goOn.data(), goOn.size()),
+        armDeadline();
+        net::async_write(socket_, net::buffer(goOn.data(), goOn.size()),
                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
                              if (ec) return self->close();
                              self->readBody();
@@ -232,8 +249,8 @@ private:
     }
 
     void readBody() {
-        stream_.expires_after(timeout());
-        http::async_read(stream_, buffer_, *parser_,
+        armDeadline();
+        http::async_read(socket_, buffer_, *parser_,
                          [self = shared_from_this()](beast::error_code ec, std::size_t) {
                              if (!self->refuseOnError(ec)) self->handle();
                          });
@@ -255,13 +272,14 @@ private:
 
     void close() {
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream_.close();
+        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+        socket_.close(ignored);
     }
 
     HttpServer::Impl& server_;
     std::size_t worker_;
-    beast::tcp_stream stream_;
+    tcp::socket socket_;
+    std::chrono::steady_clock::time_point deadline_;
     ConnectionCaps::Ticket ticket_;
     net::ip::address peer_;
     beast::flat_buffer buffer_;
@@ -284,6 +302,35 @@ void turnAway(tcp::socket& socket) {
     socket.write_some(net::buffer(busy.data(), busy.size()), ignored);
     socket.shutdown(tcp::socket::shutdown_both, ignored);
     socket.close(ignored);
+}
+
+void scheduleSweep(Worker& worker, std::chrono::milliseconds timeout);
+
+// Looks over the worker's connections every so often, for as long as it has any.
+void sweep(Worker& worker, std::chrono::milliseconds timeout) {
+    auto now = std::chrono::steady_clock::now();
+    std::erase_if(worker.sessions, [now](const std::weak_ptr<Session>& weak) {
+        auto session = weak.lock();
+        return !session || session->closeIfLate(now);
+    });
+    worker.sweeping = !worker.sessions.empty();
+    if (worker.sweeping) scheduleSweep(worker, timeout);
+}
+
+void scheduleSweep(Worker& worker, std::chrono::milliseconds timeout) {
+    // An eighth of the timeout: a late connection ends at most that much after its deadline.
+    worker.sweep.expires_after(
+        std::clamp(timeout / 8, std::chrono::milliseconds(5), std::chrono::milliseconds(1000)));
+    worker.sweep.async_wait([&worker, timeout](beast::error_code ec) {
+        if (!ec) sweep(worker, timeout);
+    });
+}
+
+void watch(Worker& worker, const std::shared_ptr<Session>& session, std::chrono::milliseconds timeout) {
+    worker.sessions.push_back(session);
+    if (worker.sweeping) return;
+    worker.sweeping = true;
+    scheduleSweep(worker, timeout);
 }
 
 }  // namespace
@@ -312,7 +359,10 @@ void HttpServer::Impl::accept() {
                     socket.set_option(tcp::no_delay(true), ec);
                     auto session = std::make_shared<Session>(*this, index, std::move(socket),
                                                              std::move(ticket), address);
-                    net::post(workers[index]->ioc, [session] { session->start(); });
+                    net::post(workers[index]->ioc, [this, session, &worker = *workers[index]] {
+                        watch(worker, session, std::chrono::milliseconds(options.idleTimeoutMs));
+                        session->start();
+                    });
                     break;
                 }
                 case ConnectionCaps::Verdict::TooManyFromAddress:
