@@ -15,7 +15,6 @@ GroupCommitter::GroupCommitter(ScoreStore& store, ListAnswers& answers, const Ca
       retention_(retention),
       maxBatch_(maxBatch == 0 ? 1 : maxBatch),
       log_(log),
-      reader_(store.openReader()),
       thread_([this] { run(); }) {}
 
 void GroupCommitter::stop() {
@@ -93,7 +92,7 @@ void GroupCommitter::commitBatch(std::vector<Item>& batch) {
     if (result.ok) {
         noteSuccess();
         // Before anyone hears of the commit, so that a client reads its own send.
-        if (reader_) answers_.refresh(result.changed, *reader_);
+        answers_.apply(result.changed);
     } else {
         noteFailure(result.error);
         // The commit may have landed all the same (the link broke while it ran): the lists it
@@ -104,7 +103,7 @@ void GroupCommitter::commitBatch(std::vector<Item>& batch) {
             touched.insert({s.board, s.day});
         }
         std::vector<ListKey> lists(touched.begin(), touched.end());
-        if (reader_) answers_.refresh(lists, *reader_);
+        answers_.refresh(lists, store_.writerReader());
     }
     std::int64_t newestDay = allTime;
     for (std::size_t i = 0; i < batch.size(); ++i) {

@@ -62,7 +62,6 @@ private:
     Retention retention_;
     std::size_t maxBatch_;
     Log& log_;
-    std::unique_ptr<ListReader> reader_;  // the writer thread's, for the changed lists
 
     std::mutex mutex_;
     std::condition_variable wake_;

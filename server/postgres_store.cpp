@@ -35,7 +35,7 @@ CREATE TABLE IF NOT EXISTS leximba_best (
     reached  bigint  NOT NULL,
     PRIMARY KEY (game, mode, day, nick_key)
 );
-CREATE INDEX IF NOT EXISTS leximba_best_rank ON leximba_best (game, mode, day, score DESC, reached);
+CREATE INDEX IF NOT EXISTS leximba_best_top ON leximba_best (game, mode, day, score DESC, reached) INCLUDE (nick);
 CREATE SEQUENCE IF NOT EXISTS leximba_batch;
 COMMIT;
 )sql";
@@ -64,18 +64,18 @@ WITH input AS (
     ORDER BY i.game, i.mode, i.day, i.nick_key COLLATE "C"
     ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
     WHERE b.score < excluded.score
-    RETURNING b.game, b.mode, b.day, b.nick_key
+    RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
 ), told AS (
     SELECT pg_notify('leximba_lists', string_agg(DISTINCT game || ' ' || mode || ' ' || day, ','))
     FROM changed HAVING count(*) > 0
 )
-SELECT game, mode, day, nick_key, (SELECT count(*) FROM told) FROM changed
+SELECT game, mode, day, nick_key, nick, score, reached, (SELECT count(*) FROM told) FROM changed
 )sql";
 // Each batch number leaves room for this many sends.
 constexpr std::size_t batchPlaces = 4096;
 
 constexpr const char* topQuery =
-    "SELECT nick, score FROM leximba_best WHERE game = $1 AND mode = $2 AND day = $3 "
+    "SELECT nick, score, reached FROM leximba_best WHERE game = $1 AND mode = $2 AND day = $3 "
     "ORDER BY score DESC, reached LIMIT $4";
 
 constexpr const char* removeQuery = R"sql(
@@ -142,14 +142,16 @@ std::string arrayOf(const std::vector<T>& items, F field, bool quote) {
 class Link {
 public:
     using Prepare = std::function<bool(PGconn*, std::string&)>;
-    Link(std::string address, Prepare prepare) : address_(std::move(address)), prepare_(std::move(prepare)) {}
+    // `listening`: the connection receives notices while idle.
+    Link(std::string address, Prepare prepare, bool listening = false)
+        : address_(std::move(address)), prepare_(std::move(prepare)), listening_(listening) {}
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
     ~Link() { drop(); }
 
     // The connection, ready for its statements; nothing and a reason when it cannot be had.
     PGconn* ready(std::string& error) {
-        if (conn_ && PQstatus(conn_) == CONNECTION_OK) return conn_;
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK && !closedByServer()) return conn_;
         drop();
         // Our settings first: the address's own come after and override them.
         const char* keys[] = {"connect_timeout",
@@ -177,6 +179,15 @@ public:
         }
         return conn_;
     }
+    // An idle connection has nothing to read unless the server ended it (a process of a server
+    // that dies says so first) or, on a listening one, sent notices, which stay queued for
+    // PQnotifies.
+    bool closedByServer() {
+        pollfd fd{PQsocket(conn_), POLLIN, 0};
+        if (poll(&fd, 1, 0) != 1) return false;
+        if (!listening_) return true;
+        return !PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK;
+    }
     // After a failed statement: a broken link is let go, to be made again at the next use.
     void checkAfterFailure() {
         if (conn_ && PQstatus(conn_) != CONNECTION_OK) drop();
@@ -190,6 +201,7 @@ public:
 private:
     std::string address_;
     Prepare prepare_;
+    bool listening_;
     PGconn* conn_ = nullptr;
 };
 
@@ -202,8 +214,13 @@ bool prepareStatement(PGconn* conn, const char* name, const char* sql, std::stri
 
 class PostgresReader final : public ListReader {
 public:
+    // On a connection of its own.
     explicit PostgresReader(const std::string& address)
-        : link_(address, [](PGconn* c, std::string& e) { return prepareStatement(c, "top", topQuery, e); }) {}
+        : own_(std::make_unique<Link>(
+              address, [](PGconn* c, std::string& e) { return prepareStatement(c, "top", topQuery, e); })),
+          link_(*own_) {}
+    // On one that another part holds, which prepares the statement "top" on it.
+    explicit PostgresReader(Link& link) : link_(link) {}
 
     std::optional<std::vector<Row>> top(ListKey list, int limit) override {
         std::string error;
@@ -218,12 +235,13 @@ public:
         }
         std::vector<Row> rows;
         for (int i = 0; i < PQntuples(r.get()); ++i)
-            rows.push_back({PQgetvalue(r.get(), i, 0), number(r.get(), i, 1)});
+            rows.push_back({PQgetvalue(r.get(), i, 0), number(r.get(), i, 1), number(r.get(), i, 2)});
         return rows;
     }
 
 private:
-    Link link_;
+    std::unique_ptr<Link> own_;
+    Link& link_;
 };
 
 // "game mode day,game mode day": the lists a commit changed, as its notice names them.
@@ -252,13 +270,15 @@ std::vector<ListKey> parseNotice(std::string_view text) {
 class Listener {
 public:
     Listener(std::string address, const std::atomic<int>& writerPid)
-        : link_(std::move(address),
-                [](PGconn* c, std::string& e) {
-                    Result r = exec(c, "LISTEN leximba_lists");
-                    if (succeeded(r)) return true;
-                    e = errorOf(c, r.get());
-                    return false;
-                }),
+        : link_(
+              std::move(address),
+              [](PGconn* c, std::string& e) {
+                  Result r = exec(c, "LISTEN leximba_lists");
+                  if (succeeded(r)) return true;
+                  e = errorOf(c, r.get());
+                  return false;
+              },
+              true),
           writerPid_(writerPid) {}
     ~Listener() {
         if (thread_.joinable()) {
@@ -291,26 +311,36 @@ private:
                 lost_ = false;
                 onChange_(OutsideChange{{}, true});
             }
+            if (conn) passOn(conn);  // what ready() read on the way
             pollfd fds[2] = {{wake_[0], POLLIN, 0}, {conn ? PQsocket(conn) : -1, POLLIN, 0}};
             // Without a link it tries again every second.
             if (poll(fds, conn ? 2 : 1, conn ? -1 : 1000) < 0) continue;
             if (fds[0].revents & POLLIN) return;
-            if (!conn || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            if (!conn) {
+                lost_ = true;
+                continue;
+            }
+            if (!(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
                 link_.drop();
                 lost_ = true;
                 continue;
             }
-            OutsideChange change;
-            while (PGnotify* notice = PQnotifies(conn)) {
-                if (notice->be_pid != writerPid_.load() && std::string_view(notice->relname) == channel) {
-                    auto lists = parseNotice(notice->extra ? notice->extra : "");
-                    change.lists.insert(change.lists.end(), lists.begin(), lists.end());
-                }
-                PQfreemem(notice);
-            }
-            if (!change.lists.empty()) onChange_(change);
+            passOn(conn);
         }
+    }
+
+    // Hands the notices of other instances' commits on.
+    void passOn(PGconn* conn) {
+        OutsideChange change;
+        while (PGnotify* notice = PQnotifies(conn)) {
+            if (notice->be_pid != writerPid_.load() && std::string_view(notice->relname) == channel) {
+                auto lists = parseNotice(notice->extra ? notice->extra : "");
+                change.lists.insert(change.lists.end(), lists.begin(), lists.end());
+            }
+            PQfreemem(notice);
+        }
+        if (!change.lists.empty()) onChange_(change);
     }
 
     Link link_;
@@ -411,12 +441,12 @@ public:
         }
         if (!succeeded(r)) return result;
         result.outcomes.assign(sends.size(), SendOutcome::Kept);
-        std::set<ListKey> changed;
         for (int row = 0; row < PQntuples(r.get()); ++row) {
             ListKey list{
                 {static_cast<int>(number(r.get(), row, 0)), static_cast<int>(number(r.get(), row, 1))},
                 number(r.get(), row, 2)};
-            changed.insert(list);
+            result.changed.push_back(
+                {list, {PQgetvalue(r.get(), row, 4), number(r.get(), row, 5), number(r.get(), row, 6)}});
             auto it = index.find({list, PQgetvalue(r.get(), row, 3)});
             // The send that set the row's new best; a send overtaken in the same batch by a
             // higher one under the same nickname counts as kept.
@@ -424,7 +454,6 @@ public:
         }
         result.ok = true;
         result.error.clear();
-        result.changed.assign(changed.begin(), changed.end());
         return result;
     }
 
@@ -446,6 +475,7 @@ public:
     }
 
     std::unique_ptr<ListReader> openReader() override { return std::make_unique<PostgresReader>(address_); }
+    ListReader& writerReader() override { return writerReader_; }
 
     bool watchOthers(OnOutsideChange onChange, std::string& error) override {
         auto listener = std::make_unique<Listener>(address_, writerPid_);
@@ -484,11 +514,13 @@ private:
         }
         if (std::string_view(PQgetvalue(exists.get(), 0, 0)) != "t") return true;
         return prepareStatement(conn, "commit", commitQuery, error) &&
-               prepareStatement(conn, "remove", removeQuery, error);
+               prepareStatement(conn, "remove", removeQuery, error) &&
+               prepareStatement(conn, "top", topQuery, error);
     }
 
     std::string address_;
-    Link writer_;                         // the writer thread's: commits and removals
+    Link writer_;  // the writer thread's: commits, removals and its reads
+    PostgresReader writerReader_{writer_};
     std::atomic<int> writerPid_{0};       // its server process, whose own notices are no news
     std::unique_ptr<Listener> listener_;  // last: its thread stops first
 };

@@ -40,14 +40,21 @@ enum class SendOutcome {
 };
 
 struct Row {
-    std::string nickname;
+    std::string nickname;  // as first sent
     std::int64_t score = 0;
+    std::int64_t reached = 0;  // orders equal scores: the lower reached the score first
+};
+
+// A row as a commit left it.
+struct ListRow {
+    ListKey list;
+    Row row;
 };
 
 struct CommitResult {
     bool ok = false;
     std::vector<SendOutcome> outcomes;  // one per send, in order; empty when !ok
-    std::vector<ListKey> changed;       // the lists whose rows the commit changed, each once
+    std::vector<ListRow> changed;       // every row the commit raised or made
     std::string error;                  // for the log; no player data in it
 };
 
@@ -79,6 +86,9 @@ public:
     // rows stay. How many went, or nothing when the store failed.
     virtual std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) = 0;
     virtual std::unique_ptr<ListReader> openReader() = 0;
+    // Reads through the writer's own connection, which has just seen its commit: for the
+    // writer's thread, between its commits.
+    virtual ListReader& writerReader() = 0;
     // From now until the store is destroyed, reports other writers' commits to onChange, on a
     // thread of the store's own. Called once; false and a reason when it cannot watch.
     virtual bool watchOthers(OnOutsideChange onChange, std::string& error) = 0;

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <set>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -35,21 +34,28 @@ CREATE TABLE IF NOT EXISTS best (
     reached  INTEGER NOT NULL,
     PRIMARY KEY (game, mode, day, nick_key)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS best_rank ON best (game, mode, day, score DESC, reached);
+CREATE INDEX IF NOT EXISTS best_top ON best (game, mode, day, score DESC, reached, nick);
+DROP INDEX IF EXISTS best_rank;
 CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT OR IGNORE INTO counters VALUES ('reached', 0);
 )sql";
 
-// A nickname's best on one list. The first spelling stays; `reached` orders ties by who got
-// there first, so it moves only when the score rises.
-constexpr const char* upsertQuery = R"sql(
+// A nickname's best on one list: a new row, or the row raised. The first spelling stays (the
+// raise reads it back, for the kept lists); `reached` orders ties by who got there first, so it
+// moves only when the score rises. (Apart rather than one upsert with RETURNING, which costs
+// about as much again as the write.)
+constexpr const char* insertQuery = R"sql(
 INSERT INTO best (game, mode, day, nick_key, nick, score, reached) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)
-ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
-WHERE excluded.score > best.score
+ON CONFLICT (game, mode, day, nick_key) DO NOTHING
 )sql";
+constexpr const char* raiseQuery =
+    "UPDATE best SET score = ?5, reached = ?6 WHERE game = ?1 AND mode = ?2 AND day = ?3 AND nick_key = ?4 "
+    "AND score < ?5";
+constexpr const char* spellingQuery =
+    "SELECT nick FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 AND nick_key = ?4";
 
 constexpr const char* topQuery =
-    "SELECT nick, score FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 "
+    "SELECT nick, score, reached FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 "
     "ORDER BY score DESC, reached ASC LIMIT ?4";
 
 // Walks the primary key of one board's old days, so that it never scans the table.
@@ -106,6 +112,10 @@ struct Connection {
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 5000);
+        // The boards' indexes stay in memory rather than read again from the system's cache
+        // (pages are taken as they are used, up to this).
+        std::string ignored;
+        exec("PRAGMA cache_size = -32768", ignored);
         return true;
     }
     bool exec(const char* sql, std::string& error) {
@@ -119,9 +129,12 @@ struct Connection {
 
 class SqliteReader final : public ListReader {
 public:
+    // On a connection of its own.
     bool open(const std::string& path, std::string& error) {
-        return conn_.open(path, SQLITE_OPEN_READWRITE, error) && top_.prepare(conn_.db, topQuery);
+        return own_.open(path, SQLITE_OPEN_READWRITE, error) && use(own_.db);
     }
+    // On one that another part holds.
+    bool use(sqlite3* db) { return top_.prepare(db, topQuery); }
 
     std::optional<std::vector<Row>> top(ListKey list, int limit) override {
         sqlite3_stmt* s = top_.get();
@@ -134,14 +147,14 @@ public:
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             auto* nick = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            rows.push_back({nick ? nick : "", sqlite3_column_int64(s, 1)});
+            rows.push_back({nick ? nick : "", sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
         }
         if (rc != SQLITE_DONE) return std::nullopt;
         return rows;
     }
 
 private:
-    Connection conn_;
+    Connection own_;
     Statement top_;
 };
 
@@ -209,16 +222,24 @@ private:
     void run() {
         using Clock = std::chrono::steady_clock;
         // A write to the log comes a moment before the commit shows in the shared index (which
-        // is mapped memory, and tells no one): after a write it looks every millisecond for a
-        // while, and not at all while nothing is written.
-        constexpr auto settle = std::chrono::milliseconds(50);
-        Clock::time_point lookUntil{};
+        // is mapped memory, and tells no one). So a write is looked into a little later, with
+        // the writes in between taken together; once they stop, once right away and once more
+        // a while after. While nothing is written it does not look at all.
+        constexpr auto gather = std::chrono::milliseconds(5);
+        constexpr auto confirm = std::chrono::milliseconds(50);
+        std::optional<Clock::time_point> nextLook;
+        bool confirming = false;
         for (;;) {
-            std::array<pollfd, 2> fds{pollfd{wake_[0], POLLIN, 0}, pollfd{inotify_, POLLIN, 0}};
-            bool looking = Clock::now() < lookUntil;
             // Without file events (another system, or no watch left) it looks ten times a second.
-            int waitMs = inotify_ < 0 ? 100 : looking ? 1 : -1;
-            if (poll(fds.data(), inotify_ >= 0 ? 2 : 1, waitMs) < 0) continue;
+            if (inotify_ < 0 && !nextLook) nextLook = Clock::now() + std::chrono::milliseconds(100);
+            int waitMs = -1;
+            if (nextLook) {
+                auto left = std::chrono::ceil<std::chrono::milliseconds>(*nextLook - Clock::now()).count();
+                waitMs = static_cast<int>(std::max<std::int64_t>(left, 0));
+            }
+            // Events wait in their queue while a look is due anyway.
+            std::array<pollfd, 2> fds{pollfd{wake_[0], POLLIN, 0}, pollfd{inotify_, POLLIN, 0}};
+            if (poll(fds.data(), !nextLook && inotify_ >= 0 ? 2 : 1, waitMs) < 0) continue;
             bool foreign = false;
             if (fds[0].revents & POLLIN) {
                 char what[64];
@@ -228,9 +249,22 @@ private:
                     foreign = true;
                 }
             }
-            if (inotify_ >= 0 && (fds[1].revents & POLLIN) && drainEvents())
-                lookUntil = Clock::now() + settle;
-            if (inotify_ < 0 || Clock::now() < lookUntil) foreign |= foreignCommitFound();
+            if (!nextLook) {
+                if ((fds[1].revents & POLLIN) && drainEvents()) nextLook = Clock::now() + gather;
+            } else if (Clock::now() >= *nextLook) {
+                bool written = inotify_ >= 0 && drainEvents();
+                foreign |= foreignCommitFound();
+                if (written || inotify_ < 0) {
+                    nextLook = Clock::now() + (inotify_ < 0 ? std::chrono::milliseconds(100) : gather);
+                    confirming = false;
+                } else if (!confirming) {
+                    nextLook = Clock::now() + confirm;
+                    confirming = true;
+                } else {
+                    nextLook.reset();
+                    confirming = false;
+                }
+            }
             if (foreign) onChange_(OutsideChange{{}, true});
         }
     }
@@ -302,9 +336,10 @@ public:
         if (!conn_.exec("PRAGMA synchronous = FULL;", error)) return false;
         if (!conn_.exec(schema, error)) return false;
         if (!begin_.prepare(conn_.db, "BEGIN IMMEDIATE") || !commit_.prepare(conn_.db, "COMMIT") ||
-            !upsert_.prepare(conn_.db, upsertQuery) || !readCounter_.prepare(conn_.db, counterQuery) ||
+            !insert_.prepare(conn_.db, insertQuery) || !raise_.prepare(conn_.db, raiseQuery) ||
+            !spelling_.prepare(conn_.db, spellingQuery) || !readCounter_.prepare(conn_.db, counterQuery) ||
             !writeCounter_.prepare(conn_.db, "UPDATE counters SET value = ?1 WHERE name = 'reached'") ||
-            !remove_.prepare(conn_.db, removeQuery)) {
+            !remove_.prepare(conn_.db, removeQuery) || !writerReader_.use(conn_.db)) {
             error = sqlite3_errmsg(conn_.db);
             return false;
         }
@@ -326,27 +361,16 @@ public:
         std::int64_t reached = *counter;
         bool foreign = marks_.foreign(reached);
         result.outcomes.reserve(sends.size());
-        std::set<ListKey> changed;
         for (const Send& send : sends) {
             std::string key = nicknameKey(send.nickname);
             ++reached;
             bool improved = false;
             for (std::int64_t day : {allTime, send.day}) {
-                sqlite3_stmt* s = upsert_.get();
-                Statement::Use use{s};
-                sqlite3_bind_int(s, 1, send.board.game);
-                sqlite3_bind_int(s, 2, send.board.mode);
-                sqlite3_bind_int64(s, 3, day);
-                sqlite3_bind_text(s, 4, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-                sqlite3_bind_text(s, 5, send.nickname.data(), static_cast<int>(send.nickname.size()),
-                                  SQLITE_STATIC);
-                sqlite3_bind_int64(s, 6, send.score);
-                sqlite3_bind_int64(s, 7, reached);
-                if (sqlite3_step(s) != SQLITE_DONE) return rollback(result);
-                if (sqlite3_changes(conn_.db) > 0) {
-                    improved = true;
-                    changed.insert({send.board, day});
-                }
+                auto row = store(send, key, day, reached);
+                if (!row) return rollback(result);
+                if (row->score < 0) continue;
+                result.changed.push_back({{send.board, day}, std::move(*row)});
+                improved = true;
             }
             result.outcomes.push_back(improved ? SendOutcome::Stored : SendOutcome::Kept);
         }
@@ -363,7 +387,6 @@ public:
         marks_.own = reached;
         if (foreign && watcher_) watcher_->foreignCommitSeen();
         result.ok = true;
-        result.changed.assign(changed.begin(), changed.end());
         return result;
     }
 
@@ -385,6 +408,8 @@ public:
         return reader;
     }
 
+    ListReader& writerReader() override { return writerReader_; }
+
     bool watchOthers(OnOutsideChange onChange, std::string& error) override {
         auto watcher = std::make_unique<Watcher>(path_, marks_);
         if (!watcher->start(std::move(onChange), error)) return false;
@@ -395,6 +420,44 @@ public:
     std::string describe() const override { return "SQLite file " + path_; }
 
 private:
+    // The send on one list: the row as it now is when it is new or rose, a row with a negative
+    // score when it stayed, nothing on failure.
+    std::optional<Row> store(const Send& send, const std::string& key, std::int64_t day,
+                             std::int64_t reached) {
+        auto bindList = [&](sqlite3_stmt* s) {
+            sqlite3_bind_int(s, 1, send.board.game);
+            sqlite3_bind_int(s, 2, send.board.mode);
+            sqlite3_bind_int64(s, 3, day);
+            sqlite3_bind_text(s, 4, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        };
+        {
+            sqlite3_stmt* s = insert_.get();
+            Statement::Use use{s};
+            bindList(s);
+            sqlite3_bind_text(s, 5, send.nickname.data(), static_cast<int>(send.nickname.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_int64(s, 6, send.score);
+            sqlite3_bind_int64(s, 7, reached);
+            if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
+            if (sqlite3_changes(conn_.db) > 0) return Row{send.nickname, send.score, reached};
+        }
+        {
+            sqlite3_stmt* s = raise_.get();
+            Statement::Use use{s};
+            bindList(s);
+            sqlite3_bind_int64(s, 5, send.score);
+            sqlite3_bind_int64(s, 6, reached);
+            if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
+            if (sqlite3_changes(conn_.db) == 0) return Row{{}, -1, 0};
+        }
+        sqlite3_stmt* s = spelling_.get();
+        Statement::Use use{s};
+        bindList(s);
+        if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        auto* nick = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        return Row{nick ? nick : "", send.score, reached};
+    }
+
     bool step(Statement& st) {
         Statement::Use use{st.get()};
         return sqlite3_step(st.get()) == SQLITE_DONE;
@@ -402,6 +465,7 @@ private:
     CommitResult& fail(CommitResult& result) {
         result.ok = false;
         result.outcomes.clear();
+        result.changed.clear();
         result.error = sqlite3_errmsg(conn_.db);
         return result;
     }
@@ -416,7 +480,8 @@ private:
 
     std::string path_;
     Connection conn_;
-    Statement begin_, commit_, upsert_, readCounter_, writeCounter_, remove_;
+    Statement begin_, commit_, insert_, raise_, spelling_, readCounter_, writeCounter_, remove_;
+    SqliteReader writerReader_;  // on conn_
     CommitMarks marks_;
     std::unique_ptr<Watcher> watcher_;  // last: its thread stops before the rest goes
 };

@@ -171,6 +171,7 @@ TEST_F(ServiceTest, KillingPostgresUnderLoadLosesNoAcknowledgedSend) {
     // And an instance that never saw the crash reads the same from the database.
     ServiceProcess& fresh = start({"--database", cluster->address("crash")});
     senders.expectAllIn(HttpClient(fresh.port()).get("/loadAir.php?gameid=304&mod=100").body);
+    if (HasFailure()) ADD_FAILURE() << log();
 }
 
 }  // namespace

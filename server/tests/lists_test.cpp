@@ -62,11 +62,13 @@ TEST_P(ListsTest, DayBoundaryFollowsTheZone) {
     int game = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.zone << " sent " << c.sentAt << " read " << c.readAt);
+        // Started on the day of the send: the cases go back and forth in time, and a service that
+        // started in July would take January's rows for old days.
+        setClock(c.sentAt);
         ServiceProcess& service = start({"--day-zone", c.zone});
         // Each case on a board of its own, so that the cases share one database.
         const int games[] = {293, 259, 299, 298, 316, 317, 290};
         int g = games[game++];
-        setClock(c.sentAt);
         ASSERT_EQ(send("Ann", 10, g, 1).status, 200);
         setClock(c.readAt);
         std::string row = "cant=1&nick0=Ann&score0=10";

@@ -206,6 +206,51 @@ TEST(KeptAnswers, ReadOnceKeptUntilAChangeAndNeverKeptStale) {
     EXPECT_EQ(answers.find(view, overall), nullptr);
 }
 
+TEST(KeptAnswers, ACommitsRowsMergeIntoTheKeptListsAsTheStoreWouldRankThem) {
+    FakeLists lists;
+    FakeReader reader(lists);
+    ListAnswers answers(3);
+    ListAnswers::View view;
+    const ListKey list{{293, 1}, allTime};
+    lists.rows[list] = {{"Ann", 50, 1}, {"Bob", 40, 2}, {"Cid", 30, 3}};
+    answers.load(list, reader);
+    int reads = lists.reads;
+    const ListRow commit[] = {
+        {list, {"Dee", 40, 7}},      // ties with Bob, who got there first
+        {list, {"Cid", 60, 8}},      // rises to the top, as first spelt
+        {list, {"Eve", 10, 9}},      // below the three shown
+        {{293, 3}, {"Ann", 5, 10}},  // a list not kept: nothing to merge into
+    };
+    answers.apply(commit);
+    EXPECT_EQ(bodyOf(answers.find(view, list)),
+              "cant=3&nick0=Cid&score0=60&nick1=Ann&score1=50&nick2=Bob&score2=40");
+    EXPECT_EQ(lists.reads, reads) << "merging reads nothing";
+    EXPECT_EQ(answers.find(view, {{293, 3}, allTime}), nullptr);
+    // An older row of the same nickname, merged again, lowers nothing.
+    const ListRow older[] = {{list, {"CID", 30, 3}}};
+    answers.apply(older);
+    EXPECT_EQ(bodyOf(answers.find(view, list)),
+              "cant=3&nick0=Cid&score0=60&nick1=Ann&score1=50&nick2=Bob&score2=40");
+}
+
+TEST(KeptAnswers, AReadOvertakenByACommitIsNotKept) {
+    FakeLists lists;
+    FakeReader reader(lists);
+    ListAnswers answers(100);
+    ListAnswers::View view;
+    const ListKey list{{304, 100}, allTime};
+    // The read sees the store from before a commit that is merged while the read goes on.
+    reader.duringRead = [&] {
+        const ListRow commit[] = {{list, {"Ann", 50, 1}}};
+        answers.apply(commit);
+    };
+    EXPECT_EQ(bodyOf(answers.load(list, reader)), "cant=0");
+    reader.duringRead = nullptr;
+    EXPECT_EQ(answers.find(view, list), nullptr);
+    lists.rows[list] = {{"Ann", 50, 1}};
+    EXPECT_EQ(bodyOf(answers.load(list, reader)), "cant=1&nick0=Ann&score0=50");
+}
+
 TEST(KeptAnswers, OnlyTodayYesterdayAndAllTimeAreKept) {
     FakeLists lists;
     FakeReader reader(lists);
@@ -227,9 +272,10 @@ public:
         if (failCommits) return r;
         r.ok = true;
         for (const Send& s : sends) {
-            lists_.rows[{s.board, allTime}] = {{s.nickname, s.score}};
+            Row row{s.nickname, s.score, ++reached_};
+            lists_.rows[{s.board, allTime}] = {row};
             r.outcomes.push_back(SendOutcome::Stored);
-            r.changed.push_back({s.board, allTime});
+            r.changed.push_back({{s.board, allTime}, row});
         }
         return r;
     }
@@ -242,6 +288,7 @@ public:
         return removed;
     }
     std::unique_ptr<ListReader> openReader() override { return std::make_unique<FakeReader>(lists_); }
+    ListReader& writerReader() override { return writerReader_; }
     bool watchOthers(OnOutsideChange, std::string&) override { return true; }
     std::string describe() const override { return "memory"; }
 
@@ -252,6 +299,8 @@ public:
 
 private:
     FakeLists& lists_;
+    FakeReader writerReader_{lists_};
+    std::int64_t reached_ = 0;
 };
 
 TEST(Writer, ASendIsInTheKeptAnswersBeforeItIsAnswered) {
