@@ -10,7 +10,6 @@
 #include <atomic>
 #include <charconv>
 #include <map>
-#include <set>
 #include <thread>
 #include <utility>
 

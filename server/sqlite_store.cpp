@@ -34,8 +34,7 @@ CREATE TABLE IF NOT EXISTS best (
     reached  INTEGER NOT NULL,
     PRIMARY KEY (game, mode, day, nick_key)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS best_top ON best (game, mode, day, score DESC, reached, nick);
-DROP INDEX IF EXISTS best_rank;
+CREATE INDEX IF NOT EXISTS best_rank ON best (game, mode, day, score DESC, reached);
 CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
 INSERT OR IGNORE INTO counters VALUES ('reached', 0);
 )sql";
