@@ -66,64 +66,68 @@ std::shared_ptr<const PreparedReply> ListAnswers::load(ListKey list, ListReader&
     return kept->answer;
 }
 
+std::shared_ptr<const ListAnswers::Kept> ListAnswers::merge(const Kept& kept,
+                                                            std::span<const Row> rows) const {
+    std::vector<Row> next = kept.rows;
+    std::unordered_map<std::string, std::size_t> placeOf;
+    for (std::size_t i = 0; i < next.size(); ++i) placeOf.emplace(nicknameKey(next[i].nickname), i);
+    for (const Row& row : rows) {
+        auto [same, fresh] = placeOf.try_emplace(nicknameKey(row.nickname), next.size());
+        if (fresh)
+            next.push_back(row);
+        else if (row.score > next[same->second].score)
+            next[same->second] = row;
+    }
+    std::stable_sort(next.begin(), next.end(), ranksBefore);
+    if (next.size() > static_cast<std::size_t>(length_)) next.resize(static_cast<std::size_t>(length_));
+    return keep(std::move(next));
+}
+
 void ListAnswers::apply(std::span<const ListRow> changed) {
     if (changed.empty()) return;
-    std::lock_guard updating(updating_);
-    std::map<ListKey, std::vector<const Row*>> byList;
-    for (const ListRow& r : changed) byList[r.list].push_back(&r.row);
+    std::map<ListKey, std::vector<Row>> byList;
+    for (const ListRow& r : changed) byList[r.list].push_back(r.row);
     std::vector<ListKey> touched;
-    std::vector<std::pair<ListKey, std::shared_ptr<const Kept>>> merged;
-    std::shared_ptr<const Lists> current;
-    {
-        std::lock_guard lock(mutex_);
-        current = current_;
-    }
-    for (const auto& [list, rows] : byList) {
-        touched.push_back(list);
-        auto it = current->find(list);
-        if (it == current->end()) continue;
-        std::vector<Row> next = it->second->rows;
-        std::unordered_map<std::string, std::size_t> placeOf;
-        for (std::size_t i = 0; i < next.size(); ++i) placeOf.emplace(nicknameKey(next[i].nickname), i);
-        for (const Row* row : rows) {
-            auto [same, fresh] = placeOf.try_emplace(nicknameKey(row->nickname), next.size());
-            if (fresh)
-                next.push_back(*row);
-            else if (row->score > next[same->second].score)
-                next[same->second] = *row;
-        }
-        std::stable_sort(next.begin(), next.end(), ranksBefore);
-        if (next.size() > static_cast<std::size_t>(length_)) next.resize(static_cast<std::size_t>(length_));
-        merged.emplace_back(list, keep(std::move(next)));
-    }
     std::lock_guard lock(mutex_);
     Lists next = *current_;
-    // A list that a read kept meanwhile may predate this commit: it goes, to be read again.
-    for (const ListKey& list : touched)
-        if (!current->contains(list)) next.erase(list);
-    for (auto& [list, kept] : merged) next[list] = std::move(kept);
+    for (const auto& [list, rows] : byList) {
+        touched.push_back(list);
+        if (auto it = next.find(list); it != next.end()) it->second = merge(*it->second, rows);
+    }
     publish(std::move(next), touched);
 }
 
 bool ListAnswers::refresh(std::span<const ListKey> lists, ListReader& reader) {
     if (lists.empty()) return true;
-    std::lock_guard updating(updating_);
-    std::vector<std::pair<ListKey, std::shared_ptr<const Kept>>> fresh;
+    std::vector<std::uint64_t> before;
+    {
+        std::lock_guard lock(mutex_);
+        for (const ListKey& list : lists) before.push_back(changesOf(list));
+    }
+    std::vector<std::optional<std::vector<Row>>> read;
     bool ok = true;
     for (const ListKey& list : lists) {
-        auto rows = reader.top(list, length_);
-        ok = ok && rows;
-        fresh.emplace_back(list, rows ? keep(std::move(*rows)) : nullptr);
+        read.push_back(reader.top(list, length_));
+        ok = ok && read.back();
     }
     std::lock_guard lock(mutex_);
     Lists next = *current_;
-    for (auto& [list, kept] : fresh) {
-        if (kept)
-            next[list] = std::move(kept);
-        else
-            next.erase(list);
+    std::vector<ListKey> dropped;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        auto it = next.find(lists[i]);
+        if (!read[i]) {
+            // Not read again, so not known to be right any more.
+            if (it != next.end()) next.erase(it);
+            dropped.push_back(lists[i]);
+        } else if (it != next.end()) {
+            // Rows only rise: what was read and what is kept are both true as far as they go,
+            // whichever came later, so the higher of each stands.
+            it->second = merge(*it->second, *read[i]);
+        } else if (changesOf(lists[i]) == before[i]) {
+            next.emplace(lists[i], keep(std::move(*read[i])));
+        }
     }
-    publish(std::move(next), lists);
+    publish(std::move(next), dropped);
     return ok;
 }
 

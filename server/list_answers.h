@@ -2,13 +2,15 @@
 // The lists' answers, encoded and kept, so that a read is a lookup however many sends arrive.
 // The writer merges the rows its commit raised into the kept lists at once; whoever learns of
 // other changes (the store's watcher, after another instance's commits) reads those lists
-// again. Readers pick up the new set with one atomic load while nothing changes.
+// again and merges what it read. Rows only ever rise, so merging in whatever order is right.
+// Readers pick up the new set with one atomic load while nothing changes.
 
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,14 +49,16 @@ public:
     // The rows a commit raised, merged into the kept lists: a row only ever rises, so merging
     // what is already there changes nothing.
     void apply(std::span<const ListRow> changed);
-    // Reads the lists again and keeps their new answers. A list that cannot be read is dropped
-    // instead, so that no outdated answer stays; false then.
+    // Reads the lists again and merges what it read into the kept ones. A list that cannot be
+    // read is dropped instead, so that no outdated answer stays; false then.
     bool refresh(std::span<const ListKey> lists, ListReader& reader);
     // After a change that names no lists: every kept list is read again.
     bool refreshAll(ListReader& reader);
 
 private:
     std::shared_ptr<const Kept> keep(std::vector<Row> rows) const;
+    // The kept rows with these, each nickname at its higher score, ranked and cut to length.
+    std::shared_ptr<const Kept> merge(const Kept& kept, std::span<const Row> rows) const;
     // Publishes the lists as changed; every list named has changed, for load(). mutex_ held.
     void publish(Lists lists, std::span<const ListKey> touched);
     std::uint64_t changesOf(ListKey list) const;  // mutex_ held
@@ -67,8 +71,6 @@ private:
     // store that began before its list changed is too old to keep.
     std::map<ListKey, std::uint64_t> changes_;
     std::uint64_t changesOfAll_ = 0;
-    // One merge or refresh at a time, each publishing what it read or merged last.
-    std::mutex updating_;
 };
 
 }  // namespace lx::server

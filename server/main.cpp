@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     std::shared_ptr<ListReader> watcherReader = store->openReader();
     if (!watcherReader || !store->watchOthers(
                               [&answers, watcherReader](const OutsideChange& change) {
+                                  answers.apply(change.rows);
                                   if (change.any)
                                       answers.refreshAll(*watcherReader);
                                   else

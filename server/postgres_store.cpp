@@ -10,6 +10,7 @@
 #include <atomic>
 #include <charconv>
 #include <map>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -49,27 +50,32 @@ constexpr std::array expectedColumns{"game integer", "mode integer", "day bigint
 // row twice). Rows go in key order, so that instances committing at once take their row locks
 // in the same order and never wait on each other in a circle. A batch number from the
 // sequence, with the send's place in its batch, orders ties by who reached the score first.
-// The rows that rose come back, and their lists are announced when the commit lands.
+// The rows that rose come back.
 constexpr const char* commitQuery = R"sql(
 WITH input AS (
     SELECT * FROM unnest($1::integer[], $2::integer[], $3::bigint[], $4::text[], $5::text[], $6::bigint[],
                          $7::integer[]) AS t(game, mode, day, nick_key, nick, score, place)
 ), batch AS (
     SELECT nextval('leximba_batch') AS number
-), changed AS (
-    INSERT INTO leximba_best AS b (game, mode, day, nick_key, nick, score, reached)
-    SELECT i.game, i.mode, i.day, i.nick_key, i.nick, i.score, batch.number * 4096 + i.place
-    FROM input i CROSS JOIN batch
-    ORDER BY i.game, i.mode, i.day, i.nick_key COLLATE "C"
-    ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
-    WHERE b.score < excluded.score
-    RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
-), told AS (
-    SELECT pg_notify('leximba_lists', string_agg(DISTINCT game || ' ' || mode || ' ' || day, ','))
-    FROM changed HAVING count(*) > 0
 )
-SELECT game, mode, day, nick_key, nick, score, reached, (SELECT count(*) FROM told) FROM changed
+INSERT INTO leximba_best AS b (game, mode, day, nick_key, nick, score, reached)
+SELECT i.game, i.mode, i.day, i.nick_key, i.nick, i.score, batch.number * 4096 + i.place
+FROM input i CROSS JOIN batch
+ORDER BY i.game, i.mode, i.day, i.nick_key COLLATE "C"
+ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
+WHERE b.score < excluded.score
+RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
 )sql";
+// The other instances hear of a commit in a transaction of its own. A transaction that
+// notifies holds a lock through its commit, sync included, that every other notifying one
+// waits for: in the commit itself it would keep the instances from sharing their syncs. Being
+// told late matters to no one's data, so its commit does not wait for the disk.
+std::string noticeQuery(const std::string& literal) {
+    return "BEGIN; SET LOCAL synchronous_commit = off; SELECT pg_notify('leximba_lists', " + literal +
+           "); COMMIT;";
+}
+// A notice holds at most this much (the server's limit is 8000 bytes).
+constexpr std::size_t noticeLimit = 7900;
 // Each batch number leaves room for this many sends.
 constexpr std::size_t batchPlaces = 4096;
 
@@ -243,25 +249,54 @@ private:
     Link& link_;
 };
 
-// "game mode day,game mode day": the lists a commit changed, as its notice names them.
-std::vector<ListKey> parseNotice(std::string_view text) {
-    std::vector<ListKey> lists;
+// A commit's notice: its rows, "game mode day score reached nick" each, or when they are too
+// many for one notice the lists they are on, "game mode day" each; separated by commas.
+std::string noticeOf(const std::vector<ListRow>& changed) {
+    std::string text;
+    for (const ListRow& r : changed) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(r.list.board.game) + ' ' + std::to_string(r.list.board.mode) + ' ' +
+                std::to_string(r.list.day) + ' ' + std::to_string(r.row.score) + ' ' +
+                std::to_string(r.row.reached) + ' ' + r.row.nickname;
+    }
+    if (text.size() <= noticeLimit) return text;
+    std::set<ListKey> lists;
+    for (const ListRow& r : changed) lists.insert(r.list);
+    text.clear();
+    for (const ListKey& list : lists) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(list.board.game) + ' ' + std::to_string(list.board.mode) + ' ' +
+                std::to_string(list.day);
+    }
+    return text;
+}
+
+// Reads a notice back into the change it tells of; anything not in its form names no list.
+void readNotice(std::string_view text, OutsideChange& change) {
     while (!text.empty()) {
         std::string_view item = text.substr(0, text.find(','));
         text.remove_prefix(std::min(text.size(), item.size() + 1));
-        std::int64_t parts[3] = {0, 0, 0};
-        const char* p = item.data();
-        const char* end = item.data() + item.size();
-        bool ok = true;
-        for (auto& part : parts) {
-            while (p < end && *p == ' ') ++p;
-            auto [next, ec] = std::from_chars(p, end, part);
-            ok = ok && ec == std::errc{};
-            p = next;
+        std::vector<std::string_view> parts;
+        while (!item.empty()) {
+            std::string_view part = item.substr(0, item.find(' '));
+            item.remove_prefix(std::min(item.size(), part.size() + 1));
+            parts.push_back(part);
         }
-        if (ok) lists.push_back({{static_cast<int>(parts[0]), static_cast<int>(parts[1])}, parts[2]});
+        if (parts.size() != 3 && parts.size() != 6) continue;
+        std::int64_t numbers[5] = {0, 0, 0, 0, 0};
+        bool ok = true;
+        for (std::size_t i = 0; i < std::min<std::size_t>(parts.size(), 5); ++i) {
+            auto [end, ec] = std::from_chars(parts[i].data(), parts[i].data() + parts[i].size(), numbers[i]);
+            ok = ok && ec == std::errc{} && end == parts[i].data() + parts[i].size();
+        }
+        if (!ok) continue;
+        ListKey list{{static_cast<int>(numbers[0]), static_cast<int>(numbers[1])}, numbers[2]};
+        if (!scoreCeiling(list.board)) continue;
+        if (parts.size() == 3)
+            change.lists.push_back(list);
+        else if (validNickname(parts[5]))
+            change.rows.push_back({list, {std::string(parts[5]), numbers[3], numbers[4]}});
     }
-    return lists;
 }
 
 // Listens on its own connection for the notices of commits and passes on those of other
@@ -308,7 +343,7 @@ private:
             PGconn* conn = link_.ready(error);
             if (conn && lost_) {
                 lost_ = false;
-                onChange_(OutsideChange{{}, true});
+                onChange_(OutsideChange{{}, {}, true});
             }
             if (conn) passOn(conn);  // what ready() read on the way
             pollfd fds[2] = {{wake_[0], POLLIN, 0}, {conn ? PQsocket(conn) : -1, POLLIN, 0}};
@@ -333,13 +368,11 @@ private:
     void passOn(PGconn* conn) {
         OutsideChange change;
         while (PGnotify* notice = PQnotifies(conn)) {
-            if (notice->be_pid != writerPid_.load() && std::string_view(notice->relname) == channel) {
-                auto lists = parseNotice(notice->extra ? notice->extra : "");
-                change.lists.insert(change.lists.end(), lists.begin(), lists.end());
-            }
+            if (notice->be_pid != writerPid_.load() && std::string_view(notice->relname) == channel)
+                readNotice(notice->extra ? notice->extra : "", change);
             PQfreemem(notice);
         }
-        if (!change.lists.empty()) onChange_(change);
+        if (!change.rows.empty() || !change.lists.empty()) onChange_(change);
     }
 
     Link link_;
@@ -453,6 +486,7 @@ public:
         }
         result.ok = true;
         result.error.clear();
+        if (!result.changed.empty()) tell(noticeOf(result.changed));
         return result;
     }
 
@@ -503,6 +537,24 @@ public:
     }
 
 private:
+    // The notice of a commit, to every instance listening. Should the link break here, the
+    // others learn of these lists when they next change or when they find the database again.
+    void tell(const std::string& notice) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::string error;
+            PGconn* conn = writer_.ready(error);
+            if (!conn) continue;
+            char* literal = PQescapeLiteral(conn, notice.data(), notice.size());
+            if (!literal) return;
+            Result r = exec(conn, noticeQuery(literal).c_str());
+            PQfreemem(literal);
+            if (succeeded(r)) return;
+            if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
+                Result{PQexec(conn, "ROLLBACK"), &PQclear};
+            writer_.checkAfterFailure();
+        }
+    }
+
     bool prepare(PGconn* conn, std::string& error) {
         writerPid_ = PQbackendPID(conn);
         // Before the table exists (the first connection makes it) there is nothing to prepare.

@@ -66,9 +66,11 @@ public:
     virtual std::optional<std::vector<Row>> top(ListKey list, int limit) = 0;
 };
 
-// Commits by other writers on the same database: the lists they changed, or that any may have
-// (when a store cannot tell which, or may have missed some).
+// Commits by other writers on the same database: the rows they raised, the lists they changed
+// (when the rows are not told), or that any list may have changed (when a store cannot tell
+// which, or may have missed some).
 struct OutsideChange {
+    std::vector<ListRow> rows;
     std::vector<ListKey> lists;
     bool any = false;
 };

@@ -264,7 +264,7 @@ private:
                     confirming = false;
                 }
             }
-            if (foreign) onChange_(OutsideChange{{}, true});
+            if (foreign) onChange_(OutsideChange{{}, {}, true});
         }
     }
 

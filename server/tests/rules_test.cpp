@@ -251,6 +251,25 @@ TEST(KeptAnswers, AReadOvertakenByACommitIsNotKept) {
     EXPECT_EQ(bodyOf(answers.load(list, reader)), "cant=1&nick0=Ann&score0=50");
 }
 
+TEST(KeptAnswers, ARefreshThatReadBeforeACommitKeepsTheCommitsRows) {
+    FakeLists lists;
+    FakeReader reader(lists);
+    ListAnswers answers(100);
+    ListAnswers::View view;
+    const ListKey list{{304, 100}, allTime};
+    lists.rows[list] = {{"Ann", 5, 1}};
+    answers.load(list, reader);
+    // Another instance's notice has the list read again; the read sees the store as it was
+    // before this instance's own commit, which is merged meanwhile.
+    reader.duringRead = [&] {
+        const ListRow commit[] = {{list, {"Bob", 9, 2}}};
+        answers.apply(commit);
+    };
+    const ListKey changed[] = {list};
+    EXPECT_TRUE(answers.refresh(changed, reader));
+    EXPECT_EQ(bodyOf(answers.find(view, list)), "cant=2&nick0=Bob&score0=9&nick1=Ann&score1=5");
+}
+
 TEST(KeptAnswers, OnlyTodayYesterdayAndAllTimeAreKept) {
     FakeLists lists;
     FakeReader reader(lists);
@@ -331,13 +350,13 @@ TEST(Writer, AFailedCommitIsReportedAndItsListsAreReadAgain) {
     lists.rows[overall] = {{"Old", 1}};
     answers.load(overall, *store.openReader());
     // The commit may have landed before the link broke: what the store holds now is read.
-    lists.rows[overall] = {{"Ann", 50}};
+    lists.rows[overall] = {{"Ann", 50, 2}, {"Old", 1, 1}};
     GroupCommitter committer(store, answers, p.calendar, Retention{}, 16, p.log);
     std::promise<std::optional<SendOutcome>> outcome;
     committer.submit(Send{{304, 100}, "Ann", 50, 20000},
                      [&](std::optional<SendOutcome> o) { outcome.set_value(o); });
     EXPECT_EQ(outcome.get_future().get(), std::nullopt);
-    EXPECT_EQ(bodyOf(answers.find(view, overall)), "cant=1&nick0=Ann&score0=50");
+    EXPECT_EQ(bodyOf(answers.find(view, overall)), "cant=2&nick0=Ann&score0=50&nick1=Old&score1=1");
     committer.stop();
     EXPECT_NE(p.logText.str().find("store failed"), std::string::npos);
 }
