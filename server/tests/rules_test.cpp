@@ -13,6 +13,7 @@
 
 #include "server/addresses.h"
 #include "server/board_routes.h"
+#include "server/commit_notice.h"
 #include "server/connection_caps.h"
 #include "server/group_commit.h"
 #include "server/list_answers.h"
@@ -389,6 +390,36 @@ TEST(Writer, OldDaysGoBoardByBoardInSmallBatches) {
     EXPECT_EQ(busyCalls, 3) << "3 + 3 + 1 rows";
     EXPECT_EQ(store.calls.size(), allBoards().size() + 2)
         << "once more for the busy board, whose batches were full";
+}
+
+TEST(CommitNotice, RowsGoAcrossAndTooManyOfThemBecomeTheirLists) {
+    const std::vector<ListRow> few = {{{{304, 100}, allTime}, {"Ann", 50, 4097}},
+                                      {{{304, 100}, 20000}, {"Ann", 50, 4097}}};
+    OutsideChange change;
+    readNotice(noticeOf(few), change);
+    ASSERT_EQ(change.rows.size(), 2u);
+    EXPECT_EQ(change.rows[1].list, (ListKey{{304, 100}, 20000}));
+    EXPECT_EQ(change.rows[1].row.nickname, "Ann");
+    EXPECT_EQ(change.rows[1].row.score, 50);
+    EXPECT_EQ(change.rows[1].row.reached, 4097);
+    EXPECT_TRUE(change.lists.empty());
+
+    std::vector<ListRow> many;
+    for (int i = 0; i < 400; ++i)
+        many.push_back({{{293, i % 2 ? 1 : 3}, allTime}, {"p" + std::to_string(i), i, i}});
+    std::string notice = noticeOf(many);
+    EXPECT_LE(notice.size(), noticeLimit);
+    OutsideChange lists;
+    readNotice(notice, lists);
+    EXPECT_TRUE(lists.rows.empty());
+    EXPECT_EQ(lists.lists, (std::vector<ListKey>{{{293, 1}, allTime}, {{293, 3}, allTime}}));
+
+    // Whatever else a notice holds names nothing.
+    OutsideChange odd;
+    readNotice("304 100 -1 5 1 Ann Lee,999 1 -1,293 2 -1,304 100 x,304 100 -1 5 1 A%20n,,304 100 -1 5 1",
+               odd);
+    EXPECT_TRUE(odd.rows.empty());
+    EXPECT_TRUE(odd.lists.empty());
 }
 
 TEST(Addresses, ThePlayerIsTheTrustedProxysLastForwardedAddress) {
