@@ -24,7 +24,7 @@ bool parseNumber(const std::string& text, T& out) {
 }  // namespace
 
 std::string usage() {
-    return R"(Usage: leximba-leaderboard --database PATH [options]
+    return R"(Usage: leximba-leaderboard --database ADDRESS [options]
 
 The leaderboard service of the Leximba game: stores the scores players send and answers the
 boards' top lists over HTTP.
