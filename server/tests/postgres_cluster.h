@@ -31,6 +31,8 @@ public:
     void killHard();
     // Stops a detached server and removes the folder.
     void stopDetachedAndRemove();
+    // Leaves the server running and the folder in place when this object goes.
+    void leaveRunning() { owned_ = false; }
 
     const std::string& folder() const { return folder_; }
     // libpq's address of a database of the cluster.

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         }
         std::ofstream(state) << cluster->folder() << "\n";
         std::cout << "PostgreSQL runs in " << cluster->folder() << "\n";
-        cluster.release();  // it outlives this process
+        cluster->leaveRunning();  // it outlives this process
         return 0;
     }
     if (action == "stop") {

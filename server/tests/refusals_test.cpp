@@ -156,7 +156,7 @@ TEST_P(RefusalsTest, LogHasStartStopAndRefusalCountsButNoPlayerData) {
 TEST_F(CommandLineTest, BadOptionsAndDatabasesStopTheStart) {
     std::string out;
     EXPECT_EQ(runToExit({"--help"}, &out), 0);
-    EXPECT_NE(out.find("--database PATH"), std::string::npos);
+    EXPECT_NE(out.find("--database ADDRESS"), std::string::npos);
     EXPECT_NE(out.find("--day-zone"), std::string::npos);
     const std::vector<std::vector<std::string>> bad{
         {},  // no database

@@ -67,16 +67,14 @@ struct HttpClient::Impl {
     TimedReads reads() { return {socket.native_handle(), timeout}; }
 };
 
-HttpClient::HttpClient(unsigned short port, const std::string& source) : impl_(new Impl) {
+HttpClient::HttpClient(unsigned short port, const std::string& source) : impl_(std::make_unique<Impl>()) {
     auto& socket = impl_->socket;
     socket.open(tcp::v4());
     socket.bind(tcp::endpoint(net::ip::make_address(source), 0));
     socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
 }
 
-HttpClient::~HttpClient() {
-    delete impl_;
-}
+HttpClient::~HttpClient() = default;
 
 Answer HttpClient::request(const std::string& method, const std::string& target, const std::string& body,
                            const std::string& extraHeader) {

@@ -50,7 +50,7 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Seconds since 1970 of a UTC date and time.
