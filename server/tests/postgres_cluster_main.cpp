@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
     }
     std::string action = argv[1], state = argv[2];
     if (action == "start") {
+        // One left by a run that did not get to its clean-up (or repeated its set-up) goes first.
+        if (std::ifstream in(state); in) {
+            std::string folder;
+            if (in >> folder) lx::server::PostgresCluster::attach(folder)->stopDetachedAndRemove();
+        }
         std::string error;
         auto cluster = lx::server::PostgresCluster::create(error);
         if (!cluster || !cluster->startDetached(error)) {
