@@ -95,8 +95,10 @@ void GroupCommitter::commitBatch(std::vector<Item>& batch) {
         answers_.apply(result.changed);
     } else {
         noteFailure(result.error);
-        // The commit may have landed all the same (the link broke while it ran): the lists it
-        // touched are read again, or dropped while the store cannot be read.
+    }
+    if (!result.ok && result.mayHaveLanded) {
+        // The link broke while the commit ran, which may have landed all the same: the lists
+        // it touched are read again, or dropped while the store cannot be read.
         std::set<ListKey> touched;
         for (const Send& s : sends) {
             touched.insert({s.board, allTime});

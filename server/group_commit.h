@@ -1,7 +1,7 @@
 #pragma once
 // Group commit: sends from every connection queue up for one writer thread, which stores
-// whatever has gathered in one transaction and one sync, has the changed lists' answers read
-// again, then reports each outcome. Between batches, and never ahead of a waiting send, it
+// whatever has gathered in one transaction and one sync, merges the raised rows into the kept
+// list answers, then reports each outcome. Between batches, and never ahead of a waiting send, it
 // removes the rows of days older than the retention in small steps.
 
 #include <chrono>

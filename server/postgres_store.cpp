@@ -415,6 +415,8 @@ public:
             r = execPrepared(conn, "commit", params);
             if (succeeded(r)) break;
             result.error = errorOf(conn, r.get());
+            // The link broke with the statement sent: it may have been committed all the same.
+            result.mayHaveLanded = PQstatus(conn) != CONNECTION_OK;
             writer_.checkAfterFailure();
             const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
             std::string_view code = state ? state : "";

@@ -56,6 +56,7 @@ struct CommitResult {
     std::vector<SendOutcome> outcomes;  // one per send, in order; empty when !ok
     std::vector<ListRow> changed;       // every row the commit raised or made
     std::string error;                  // for the log; no player data in it
+    bool mayHaveLanded = false;         // when !ok: the commit's fate is unknown (the link broke)
 };
 
 // Reads lists; each reader serves one thread at a time.

@@ -289,7 +289,10 @@ public:
     explicit FakeStore(FakeLists& lists) : lists_(lists) {}
     CommitResult commit(std::span<const Send> sends) override {
         CommitResult r;
-        if (failCommits) return r;
+        if (failCommits) {
+            r.mayHaveLanded = true;
+            return r;
+        }
         r.ok = true;
         for (const Send& s : sends) {
             Row row{s.nickname, s.score, ++reached_};
