@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -23,6 +24,18 @@ SpawnOptions withSettings(std::vector<std::string> settings) {
     return options;
 }
 
+// Stops what a script started in the background, however the test ends.
+class Stopper {
+public:
+    explicit Stopper(std::function<void()> stop) : stop_(std::move(stop)) {}
+    ~Stopper() { stop_(); }
+    Stopper(const Stopper&) = delete;
+    Stopper& operator=(const Stopper&) = delete;
+
+private:
+    std::function<void()> stop_;
+};
+
 unsigned short freePort() {
     boost::asio::io_context ioc;
     boost::asio::ip::tcp::acceptor probe(ioc, {boost::asio::ip::make_address("127.0.0.1"), 0});
@@ -38,6 +51,7 @@ TEST_F(StartScriptTest, StartsTheServiceWithItsDatabaseInTheDataFolderAndPrintsT
     ASSERT_EQ(runCommand({START_SCRIPT}, withSettings(settings), &output), 0) << output;
     pid_t pid = static_cast<pid_t>(std::stol(output));
     ASSERT_GT(pid, 0);
+    Stopper stopService([pid] { kill(pid, SIGTERM); });
     EXPECT_TRUE(std::filesystem::exists(dir_ / "leximba" / "leaderboard.db"));
     {
         HttpClient client(port);
@@ -48,7 +62,7 @@ TEST_F(StartScriptTest, StartsTheServiceWithItsDatabaseInTheDataFolderAndPrintsT
     std::string second;
     EXPECT_EQ(runCommand({START_SCRIPT}, withSettings(settings), &second), 1);
     EXPECT_NE(second.find("already listens"), std::string::npos) << second;
-    EXPECT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_EQ(kill(pid, 0), 0) << "the first service still runs";
 
     // A database path given on the command line is used as it is.
     unsigned short other = freePort();
@@ -59,8 +73,10 @@ TEST_F(StartScriptTest, StartsTheServiceWithItsDatabaseInTheDataFolderAndPrintsT
                          &output),
               0)
         << output;
+    pid_t elsewhere = static_cast<pid_t>(std::stol(output));
+    Stopper stopElsewhere([elsewhere] { kill(elsewhere, SIGTERM); });
     EXPECT_TRUE(std::filesystem::exists(given));
-    EXPECT_EQ(kill(static_cast<pid_t>(std::stol(output)), SIGTERM), 0);
+    EXPECT_EQ(kill(elsewhere, 0), 0);
 }
 
 class InstancesScriptTest : public ServiceTest {
@@ -71,6 +87,7 @@ protected:
 TEST_F(InstancesScriptTest, StartsInstancesBehindNginxAndStopsThemAll) {
     unsigned short port = freePort();
     std::string folder;
+    Stopper stopAll([this] { runCommand({INSTANCES_SCRIPT, "--stop", (dir_ / "run").string()}); });
     ASSERT_EQ(runCommand({INSTANCES_SCRIPT, "--instances", "2", "--port", std::to_string(port), "--folder",
                           (dir_ / "run").string(), database(), "--", "--send-rate", "0", "--threads", "1"},
                          withSettings({"LEXIMBA_LEADERBOARD_BIN=" LEADERBOARD_BINARY}), &folder),
