@@ -59,9 +59,13 @@ Stage::Stage(const Scheduler& clock) : clock_(clock) {
     root_.hitArea = {};
 }
 
-Node* Stage::target(Point p) const { return hit(root_, root_.localTransform(), p, true); }
+Node* Stage::target(Point p) const {
+    return hit(root_, root_.localTransform(), p, true);
+}
 
-Node* Stage::topmostAt(Point p) const { return hit(root_, root_.localTransform(), p, false); }
+Node* Stage::topmostAt(Point p) const {
+    return hit(root_, root_.localTransform(), p, false);
+}
 
 void Stage::press(Point p) {
     redraw_ = true;
@@ -184,6 +188,24 @@ void Stage::backspace() {
         redraw_ = true;
         f->backspace();
     }
+}
+
+Handle Stage::listenKeys(std::function<void(const KeyPress&)> listener) {
+    std::erase_if(keyListeners_, [](const KeyListener& l) { return l.token->cancelled; });
+    keyListeners_.push_back({std::make_shared<CancelToken>(), std::move(listener)});
+    return Handle(keyListeners_.back().token);
+}
+
+bool Stage::keyPress(const KeyPress& key) {
+    if (focus() || held()) return false;
+    for (auto it = keyListeners_.rbegin(); it != keyListeners_.rend(); ++it) {
+        if (it->token->cancelled) continue;
+        redraw_ = true;
+        auto fn = it->fn;  // a copy: the listener may end its own handle
+        fn(key);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace lx

@@ -3,6 +3,7 @@
 // foreground, the device keys, the main menu with its settings popup, and the hosting
 // of one topic module at a time.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "platform/module_loader.h"
 #include "platform/screens.h"
 #include "platform/services.h"
+#include "sharing/settings.h"
 #include "shell/profile_store.h"
 #include "topic_frame/catalogue.h"
 #include "topic_frame/topic_module.h"
@@ -81,6 +83,12 @@ public:
     // on the submit screen); without one, nothing opens.
     using PanelFactory = std::function<std::unique_ptr<Node>(LeaderboardHost&, PanelScreen, std::int64_t points)>;
     void setPanelFactory(PanelFactory f) { panelFactory_ = std::move(f); }
+
+    // --- outward links: the share-app button and the banners of the maker's other apps ---
+    // Taken by the menu from its next entry on.
+    void setSharing(sharing::Settings s) { sharing_ = std::move(s); }
+    const sharing::Settings& sharing() const { return sharing_; }
+
     void submit(std::int64_t points, int game, int mode) override;
     void closeLeaderboard() override;
     void removeLeader();
@@ -101,7 +109,11 @@ private:
     void buildIntro(Node& layer, Scope& scope);
     void buildMenu(Node& layer, Scope& scope);
     void buildPopup(Node& layer);
-    static void drawPopupBack(Shape& bc, bool withRate);
+    // What the open popup shows besides its toggle (the banner only when the build has one).
+    static constexpr std::array<const char*, 9> popupParts{
+        "bc", "btnRate", "btnAbout", "btnQuit", "btnMute", "btnShare", "linka", "linka2", "mcBanner"};
+    // Where the popup's parts stand: its rate row and its banner come and go.
+    static void layOutPopup(Node& popup, bool withRate);
     void setUpMenu(Node& layer, Scope& scope);
     void openPanel(PanelScreen which, std::int64_t points);
     Node* menuControl(std::string_view path) const;
@@ -117,6 +129,7 @@ private:
     Node* loaderNode_ = nullptr;
     NodeRef leader_;
     PanelFactory panelFactory_;
+    sharing::Settings sharing_;
     bool popupOpen_ = false;
     Handle slide_;
     Handle panelSlide_;

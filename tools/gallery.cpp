@@ -9,7 +9,10 @@ void addAllScenes(Gallery& g) {
     addShellScenes(g);
     addTopicScenes(g);
     addSentenceScenes(g);
+    addWordPairScenes(g);
+    addWordFormScenes(g);
     addLeaderboardScenes(g);
+    addSharingScenes(g);
 }
 
 std::unique_ptr<testing::Driver> buildScene(const Scene& scene, const TextMetrics& metrics) {

@@ -39,6 +39,9 @@ void addDemoScenes(Gallery& g);
 void addShellScenes(Gallery& g);
 void addTopicScenes(Gallery& g);
 void addSentenceScenes(Gallery& g);
+void addWordPairScenes(Gallery& g);
+void addSharingScenes(Gallery& g);
+void addWordFormScenes(Gallery& g);
 
 // Every scene of the gallery, in the order of its pictures.
 void addAllScenes(Gallery& g);

@@ -30,6 +30,11 @@ Topic::Topic(Services& services, const FrameSettings& settings)
     startUp();
 }
 
+Topic::~Topic() {
+    // The screen shown goes first, while the controls it resets on leaving still exist.
+    closeScreens();
+}
+
 bool Topic::isPractice(int mode) const {
     const ModeInfo* m = settings_.mode(mode);
     return m && m->practice;
@@ -184,7 +189,7 @@ void Topic::saveGame(std::int64_t points, int mode) {
         newBest = true;
     }
     store().flush();
-    if (newBest) showBest(true);
+    if (newBest) showBest(settings_.bestBadgeAnimates);
 }
 
 void Topic::showBest(bool animate) {
@@ -291,7 +296,7 @@ void Topic::setUpOver(OverControls& c) {
         stopSounds();
         services().sound.stopAll();
     }
-    playSound(settings_.endSound, 2);
+    if (playsEndSound()) playSound(settings_.endSound, 2);
     // The round is recorded, as a score the stores can hold.
     score = boundedPoints(score);
     c.tfScore.setText(std::to_string(score));
@@ -318,7 +323,7 @@ void Topic::setUpOver(OverControls& c) {
     if (settings_.progressOnOver) c.btnProgress.onPress = [this] { showP(); };
     if (!settings_.bestInSaveGame && score > bestOf(gameMode)) {
         setBest(gameMode, score);
-        showBest(true);
+        showBest(settings_.bestBadgeAnimates);
     }
     if (settings_.tryAd) hlavni().tryAd();
 }

@@ -80,12 +80,16 @@ public:
     void endRound(std::int64_t points);
 
     static std::string key(const char* base, int mode) { return base + std::to_string(mode); }
-    // Runs `fn` when the screen that owns `scope` is left (or the topic unloaded).
+    // Runs `fn` when the screen that owns `scope` is left (or the topic unloaded: see
+    // closeScreens).
     static void onLeave(Scope& scope, std::function<void()> fn);
 
 protected:
     void addScreen(const std::string& label, Screens::Build build) { screens_.add(label, std::move(build)); }
     void go(const std::string& label) { screens_.go(label); }
+    // Leaves the screen shown for none. A layer whose state an `onLeave` resets calls it in
+    // its own destructor, while that state still exists.
+    void closeScreens() { screens_.close(); }
     Store& store() { return store_; }
     const Store& store() const { return store_; }
     // Shows the menu once the shell has put the module in its place.

@@ -76,7 +76,7 @@ struct SdlPlatform::Impl {
     Stage stage{scheduler};
     SdlSound sound;
     CurlHttp http;
-    SdlLinks links;
+    SdlLinks links{stage.root(), metrics, scheduler, tweens};
     FolderStoreFiles storeFiles{preferenceFolder()};
     Stores stores{storeFiles};
     SdlApplication app{stores};
@@ -157,10 +157,16 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_BACKSPACE) {
+            if (e.key.keysym.sym == SDLK_BACKSPACE && stage.focus()) {
                 stage.backspace();
-            } else if (!e.key.repeat) {
-                app.keyDown(deviceKey(e.key.keysym.sym, e.key.keysym.scancode));
+            } else {
+                // Typing goes to a screen that listens for it; a key it does not take is a
+                // key of the app (back, a topic's answer keys).
+                auto typed = typedKey(e.key.keysym.sym, e.key.keysym.mod);
+                // Held letters and erase repeat as typing does; enter and tab act once.
+                bool repeats = typed && (typed->kind == KeyPress::Kind::Letter || typed->kind == KeyPress::Kind::Erase);
+                bool taken = typed && (!e.key.repeat || repeats) && stage.keyPress(*typed);
+                if (!taken && !e.key.repeat) app.keyDown(keyEvent(e.key.keysym.sym, e.key.keysym.scancode));
             }
             break;
         case SDL_TEXTINPUT:
