@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,6 +52,16 @@ SpawnOptions asServerUser() {
     return options;
 }
 
+// Where create() makes its clusters: a folder of this form and nothing else is ever removed.
+constexpr std::string_view folderPrefix = "/tmp/leximba-pg-";
+
+bool isClusterFolder(const std::string& folder) {
+    if (folder.size() != folderPrefix.size() + 6 || folder.compare(0, folderPrefix.size(), folderPrefix) != 0)
+        return false;
+    return std::all_of(folder.begin() + static_cast<std::ptrdiff_t>(folderPrefix.size()), folder.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 std::vector<pid_t> childrenOf(pid_t parent) {
     std::vector<pid_t> children;
     std::error_code ec;
@@ -76,7 +89,7 @@ std::unique_ptr<PostgresCluster> PostgresCluster::create(std::string& error) {
         return nullptr;
     }
     // Under /tmp: a socket's path must stay short.
-    std::string pattern = "/tmp/leximba-pg-XXXXXX";
+    std::string pattern = std::string(folderPrefix) + "XXXXXX";
     if (!mkdtemp(pattern.data())) {
         error = "cannot make a temporary folder";
         return nullptr;
@@ -188,6 +201,9 @@ void PostgresCluster::killHard() {
 }
 
 void PostgresCluster::stopDetachedAndRemove() {
+    // The folder may come from a file that an earlier run left: anything else than a cluster's own
+    // folder is left alone.
+    if (!isClusterFolder(folder_)) return;
     runCommand({serverBinaries() + "/pg_ctl", "-D", folder_ + "/data", "-m", "immediate", "-w", "stop"},
                asServerUser());
     std::error_code ec;

@@ -29,7 +29,8 @@ public:
     void stop();
     // The server and every process of it killed at once, as a crash would.
     void killHard();
-    // Stops a detached server and removes the folder.
+    // Stops a detached server and removes the folder; one of another form than create() makes
+    // is left alone.
     void stopDetachedAndRemove();
     // Leaves the server running and the folder in place when this object goes.
     void leaveRunning() { owned_ = false; }
