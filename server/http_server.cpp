@@ -37,7 +37,7 @@ std::string_view view(beast::string_view s) {
 class Session;
 
 // What one worker thread owns: its event loop and its connections, which a sweep looks over
-// now and then for one past its deadline (cheaper than a timer armed for every read and write).
+// for those past their deadline (cheaper than a timer armed for every read and write).
 struct Worker {
     net::io_context ioc{1};
     net::executor_work_guard<net::io_context::executor_type> guard{ioc.get_executor()};
@@ -159,6 +159,7 @@ public:
         close();
         return true;
     }
+    std::chrono::steady_clock::time_point deadline() const { return deadline_; }
 
     void reply(Reply r) override {
         bool close = r.close || persistence_ == Persistence::Close;
@@ -304,23 +305,31 @@ void turnAway(tcp::socket& socket) {
     socket.close(ignored);
 }
 
-void scheduleSweep(Worker& worker, std::chrono::milliseconds timeout);
+using Clock = std::chrono::steady_clock;
 
-// Looks over the worker's connections every so often, for as long as it has any.
+void scheduleSweep(Worker& worker, Clock::time_point earliestDeadline, std::chrono::milliseconds timeout);
+
+// Looks over the worker's connections when the earliest deadline among them comes, for as long
+// as it has any: connections that only wait cost no wake-ups until one of them is due.
 void sweep(Worker& worker, std::chrono::milliseconds timeout) {
-    auto now = std::chrono::steady_clock::now();
-    std::erase_if(worker.sessions, [now](const std::weak_ptr<Session>& weak) {
+    auto now = Clock::now();
+    auto earliest = Clock::time_point::max();
+    std::erase_if(worker.sessions, [&](const std::weak_ptr<Session>& weak) {
         auto session = weak.lock();
-        return !session || session->closeIfLate(now);
+        if (!session || session->closeIfLate(now)) return true;
+        earliest = std::min(earliest, session->deadline());
+        return false;
     });
     worker.sweeping = !worker.sessions.empty();
-    if (worker.sweeping) scheduleSweep(worker, timeout);
+    if (worker.sweeping) scheduleSweep(worker, earliest, timeout);
 }
 
-void scheduleSweep(Worker& worker, std::chrono::milliseconds timeout) {
-    // An eighth of the timeout: a late connection ends at most that much after its deadline.
-    worker.sweep.expires_after(
-        std::clamp(timeout / 8, std::chrono::milliseconds(5), std::chrono::milliseconds(1000)));
+void scheduleSweep(Worker& worker, Clock::time_point earliestDeadline, std::chrono::milliseconds timeout) {
+    // No sooner than an eighth of the timeout after this look, so that busy connections, whose
+    // deadlines keep moving, cost a look that often at the most; a late connection ends at most
+    // that much after its deadline.
+    auto step = std::clamp(timeout / 8, std::chrono::milliseconds(5), std::chrono::milliseconds(1000));
+    worker.sweep.expires_at(std::max(earliestDeadline, Clock::now() + step));
     worker.sweep.async_wait([&worker, timeout](beast::error_code ec) {
         if (!ec) sweep(worker, timeout);
     });
@@ -328,9 +337,10 @@ void scheduleSweep(Worker& worker, std::chrono::milliseconds timeout) {
 
 void watch(Worker& worker, const std::shared_ptr<Session>& session, std::chrono::milliseconds timeout) {
     worker.sessions.push_back(session);
+    // A new connection's deadline comes after those of the others: the sweep's time stands.
     if (worker.sweeping) return;
     worker.sweeping = true;
-    scheduleSweep(worker, timeout);
+    scheduleSweep(worker, session->deadline(), timeout);
 }
 
 }  // namespace
