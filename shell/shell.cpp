@@ -20,6 +20,7 @@ Shell::Shell(Services& services)
 
 Shell::~Shell() {
     services_.app.setHandlers({});
+    services_.stores.setSavingListener({});
     // The module goes first: it still reaches its host while it ends.
     if (loaderNode_) loaderNode_->clearChildren();
     removeLeader();
@@ -47,7 +48,30 @@ void Shell::start() {
         [this] { activate(); },
         [this](KeyEvent& e) { keyDown(e); },
     });
+    services_.stores.setSavingListener([this](Stores::Saving saving) { savingChanged(saving); });
     screens_.go("intro");
+    savingChanged(services_.stores.saving());
+}
+
+void Shell::savingChanged(Stores::Saving saving) {
+    // Once writes succeed again, a later fault is news again.
+    if (saving == told_ || saving == Stores::Saving::Kept) {
+        told_ = saving;
+        return;
+    }
+    told_ = saving;
+    const std::string title = "PROGRESS NOT SAVED";
+    const std::string body =
+        saving == Stores::Saving::Refused
+            ? "THE GAME CANNOT READ THE PROGRESS SAVED ON THIS DEVICE, SO IT WILL NOT WRITE OVER IT. "
+              "YOU CAN PLAY, BUT WHAT YOU DO NOW WILL NOT BE KEPT."
+            : "THE GAME CANNOT SAVE ON THIS DEVICE (IT MAY BE FULL). IT KEEPS TRYING, BUT UNTIL IT CAN, "
+              "YOUR PROGRESS IS NOT BEING SAVED.";
+    if (!savingNotice_)
+        savingNotice_ = &add<ui::Notice>(services_.metrics, "mcSaving", title, body, "OK");
+    else
+        savingNotice_->setText(title, body);
+    savingNotice_->show();  // above everything the shell holds
 }
 
 // ---- profile ----

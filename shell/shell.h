@@ -13,6 +13,7 @@
 #include "platform/module_loader.h"
 #include "platform/screens.h"
 #include "platform/services.h"
+#include "platform/ui/notice.h"
 #include "shell/profile_store.h"
 #include "topic_frame/catalogue.h"
 #include "topic_frame/topic_module.h"
@@ -45,6 +46,10 @@ public:
     // --- profile writers ---
     void saveScore(std::int64_t points) override;
     void exitApp();
+
+    // Tells the player, once for each kind of fault, that progress is not being saved.
+    void savingChanged(Stores::Saving saving);
+    ui::Notice* savingNotice() const { return savingNotice_; }
 
     // --- application events ---
     void deactivate();
@@ -118,6 +123,8 @@ private:
     NodeRef leader_;
     PanelFactory panelFactory_;
     bool popupOpen_ = false;
+    ui::Notice* savingNotice_ = nullptr;
+    Stores::Saving told_ = Stores::Saving::Kept;  // the fault the player was told of
     Handle slide_;
     Handle panelSlide_;
 };

@@ -52,12 +52,16 @@ std::vector<std::string> Topic::tipsFor(int mode) const {
 
 void Topic::sanitiseStore() {
     // A key that holds a value of another type is unusable: it takes its default and every
-    // other key is kept.
+    // other key is kept. Whatever gives way is kept in a copy of the file as it was.
     Store& s = store();
+    auto replace = [&](const std::string& k, auto value) {
+        s.keepOriginal();
+        s.set(k, std::move(value));
+    };
     auto number = [&](const std::string& k, std::int64_t fallback, bool (*ok)(std::int64_t) = nullptr) {
         if (!s.has(k)) return;
         auto v = s.number(k);
-        if (!v || (ok && !ok(*v))) s.set(k, fallback);
+        if (!v || (ok && !ok(*v))) replace(k, fallback);
     };
     auto flag = [](std::int64_t v) { return v == 0 || v == 1; };
     auto look = [](std::int64_t v) { return v == 1 || v == 2; };
@@ -69,12 +73,18 @@ void Topic::sanitiseStore() {
     boundStoredPoints(s, "total");
     boundStoredPoints(s, "best");
     number("consent", 0);
-    if (s.has("nick") && !s.text("nick")) s.set("nick", "GUEST");
-    if (s.has("helped") && !s.number("helped")) s.erase("helped");
+    if (s.has("nick") && !s.text("nick")) replace("nick", std::string("GUEST"));
+    if (s.has("helped") && !s.number("helped")) {
+        s.keepOriginal();
+        s.erase("helped");
+    }
     for (int m = 1; m <= settings_.historyModes; ++m) {
         std::string k = key("progress", m);
-        if (s.has(k) && !s.list(k)) s.setList(k, {0});
-        if (Store::List* history = s.list(k)) boundPointsList(*history);
+        if (s.has(k) && !s.list(k)) {
+            s.keepOriginal();
+            s.setList(k, {0});
+        }
+        if (Store::List* history = s.list(k); history && boundPointsList(*history)) s.keepOriginal();
     }
 }
 
