@@ -302,7 +302,10 @@ void Topic::setUpOver(OverControls& c) {
         services().sound.stopAll();
     }
     playSound(settings_.endSound, 2);
-    // The round is recorded, as a score the stores can hold.
+    // The round is recorded, as a score the stores can hold, in one commit: its total,
+    // history and best in the topic's store and its points in the overall score reach the
+    // disk together or not at all.
+    auto commit = services().stores.together();
     score = boundedPoints(score);
     c.tfScore.setText(std::to_string(score));
     saveGame(score, gameMode);
@@ -322,12 +325,14 @@ void Topic::setUpOver(OverControls& c) {
     c.btnPoints.onPress = [this] {
         if (!pointsSent_) submit(score);
     };
-    // The history panel, then the best stored last (saved by the next flush).
+    // The history panel, then the best stored last.
     c.mcProgress.visible = false;
     c.btnProgress.visible = settings_.progressOnOver;
     if (settings_.progressOnOver) c.btnProgress.onPress = [this] { showP(); };
     if (!settings_.bestInSaveGame && score > bestOf(gameMode)) {
+        // A best that is shown is kept.
         setBest(gameMode, score);
+        store().flush();
         showBest(true);
     }
     if (settings_.tryAd) hlavni().tryAd();
