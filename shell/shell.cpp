@@ -187,6 +187,7 @@ void Shell::setUpMenu(Node& layer, Scope&) {
     // 8.
     checkTotal();
     // 9. A fresh topic loader.
+    loadHold_.cancel();
     loader_ = std::make_unique<ModuleLoader>(services_.modules, services_.scheduler);
     if (loaderNode_) holder_->removeChild(*loaderNode_);
     loaderNode_ = &holder_->add<Node>("loader");
@@ -205,10 +206,14 @@ void Shell::loadGame() {
     if (!loader_) return;
     if (!name) {
         loader_->cancel();  // a new choice replaces a running load, even one of nothing
+        loadHold_.cancel();
         return;
     }
     std::string address = std::string(name) + "?nf=" + std::to_string(services_.app.millisSinceStart());
     loader_->load(address, [this](std::unique_ptr<Module> m) { loaded(std::move(m)); });
+    // While the topic loads, the menu under it takes nothing: a second tile would load a
+    // second topic over the first.
+    loadHold_ = loader_->loading() ? services_.stage.holdPresses() : Handle();
 }
 
 void Shell::checkTotal() {
@@ -293,6 +298,7 @@ void Shell::loaded(std::unique_ptr<Module> m) {
     if (auto* topic = dynamic_cast<TopicModule*>(m.get())) topic->attachHost(*this);
     loaderNode_->addChild(std::move(m));
     slide_ = transition(services_, *holder_, Prop::X, -400, 0, 150);
+    loadHold_.cancel();  // the slide holds presses now
     hraju = 1;
 }
 

@@ -125,6 +125,7 @@ private:
     bool popupOpen_ = false;
     ui::Notice* savingNotice_ = nullptr;
     Stores::Saving told_ = Stores::Saving::Kept;  // the fault the player was told of
+    Handle loadHold_;  // presses wait while a topic loads
     Handle slide_;
     Handle panelSlide_;
 };
