@@ -239,8 +239,9 @@ void SdlPlatform::Impl::step() {
     std::int64_t now = app.millisSinceStart();
     if (auto due = scheduler.nextDue(); due && *due <= now) dirty = true;
     scheduler.advanceTo(now);
-    // Frame callbacks at the display's pace, however many events come in between.
-    if (scheduler.hasFrameCallbacks() && now - lastFrame >= frameMs - 1) {
+    // Frame callbacks at the display's pace, however many events come in between; none in
+    // the background, where the game's clock stands.
+    if (app.active() && scheduler.hasFrameCallbacks() && now - lastFrame >= frameMs - 1) {
         lastFrame = now;
         dirty = true;
         scheduler.runFrame();
@@ -263,6 +264,7 @@ void SdlPlatform::Impl::step() {
 
 int SdlPlatform::Impl::run() {
     while (!app.exitRequested()) {
+        app.mark(0);
         // How long the loop may sleep waiting for an event: a frame's rest while something
         // animates, a short poll while a transfer runs or a finger is down, else until the
         // next timer falls due.
@@ -275,10 +277,12 @@ int SdlPlatform::Impl::run() {
         } else if (auto due = scheduler.nextDue()) {
             wait = static_cast<int>(std::clamp<std::int64_t>(*due - now, 0, idleWaitMs));
         }
+        if (!app.active()) wait = idleWaitMs;  // nothing runs in the background
         if (dirty) wait = 0;
 
         SDL_Event e;
         int got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e);
+        app.mark(wait);
         while (got) {
             catchUp(e);
             handle(e);
