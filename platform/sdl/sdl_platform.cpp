@@ -9,6 +9,7 @@
 #include "platform/sdl/curl_http.h"
 #include "platform/sdl/draw.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/instance.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_application.h"
@@ -77,12 +78,17 @@ struct SdlPlatform::Impl {
     SdlSound sound;
     CurlHttp http;
     SdlLinks links;
-    FolderStoreFiles storeFiles{preferenceFolder()};
+    std::filesystem::path folder = preferenceFolder();
+    // A copy that is not the first one on this folder reads the stores and writes nothing.
+    SingleInstance instance{folder};
+    FolderStoreFiles storeFiles{folder, instance.first() ? FolderStoreFiles::Access::ReadWrite
+                                                         : FolderStoreFiles::Access::ReadOnly};
     Stores stores{storeFiles};
     SdlApplication app{stores};
     Random random{static_cast<std::uint64_t>(SDL_GetPerformanceCounter())};
     Services services{stage, scheduler, tweens, sound, stores, http, links, app, random, metrics, modules};
 
+    Uint32 wakeEvent = SDL_RegisterEvents(1);  // a later copy asked this one to come forward
     std::optional<SDL_FingerID> finger;  // the one finger that presses
     bool mouseDown = false;
     bool dirty = true;
@@ -127,6 +133,11 @@ void SdlPlatform::Impl::catchUp(const SDL_Event& e) {
 }
 
 void SdlPlatform::Impl::handle(const SDL_Event& e) {
+    if (e.type == wakeEvent && wakeEvent != static_cast<Uint32>(-1)) {
+        SDL_RestoreWindow(session->window);
+        SDL_RaiseWindow(session->window);
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             app.exit();
@@ -302,6 +313,12 @@ SdlPlatform::~SdlPlatform() = default;
 Services& SdlPlatform::services() {
     return impl_->services;
 }
+bool SdlPlatform::firstCopy() const {
+    return impl_->instance.first();
+}
+bool SdlPlatform::bringFirstForward() {
+    return impl_->instance.askFirstForward();
+}
 int SdlPlatform::run() {
     return impl_->run();
 }
@@ -334,6 +351,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options, std::st
     auto impl = std::make_unique<Impl>(std::move(session), std::move(fonts), options.modules);
     Impl* p = impl.get();
     if (!p->stage.onFocusChange) p->stage.onFocusChange = [p](bool on) { p->app.setTextInput(on); };
+    if (p->wakeEvent != static_cast<Uint32>(-1))
+        p->instance.listen([type = p->wakeEvent] {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);  // safe from any thread
+        });
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
