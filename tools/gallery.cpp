@@ -10,6 +10,7 @@ void addAllScenes(Gallery& g) {
     addTopicScenes(g);
     addSentenceScenes(g);
     addLeaderboardScenes(g);
+    addStoreScenes(g);
 }
 
 std::unique_ptr<testing::Driver> buildScene(const Scene& scene, const TextMetrics& metrics) {

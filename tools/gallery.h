@@ -39,6 +39,7 @@ void addDemoScenes(Gallery& g);
 void addShellScenes(Gallery& g);
 void addTopicScenes(Gallery& g);
 void addSentenceScenes(Gallery& g);
+void addStoreScenes(Gallery& g);
 
 // Every scene of the gallery, in the order of its pictures.
 void addAllScenes(Gallery& g);
