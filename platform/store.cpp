@@ -169,17 +169,18 @@ void Store::erase(std::string_view key) {
 
 std::string Store::serialise() const {
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    for (auto& [key, v] : values_) {
+    for (auto& entry : values_) {
+        auto& slot = doc[entry.first];
         std::visit(
-            [&](auto& x) {
+            [&slot](auto& x) {
                 using T = std::decay_t<decltype(x)>;
                 if constexpr (std::is_same_v<T, Raw>) {
-                    doc[key] = nlohmann::ordered_json::parse(x.json, nullptr, false);
+                    slot = nlohmann::ordered_json::parse(x.json, nullptr, false);
                 } else {
-                    doc[key] = x;
+                    slot = x;
                 }
             },
-            v);
+            entry.second);
     }
     // Text that is not UTF-8 is saved with replacement characters rather than failing the flush.
     return doc.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -195,43 +196,39 @@ void Store::keepOriginal() {
 }
 
 bool Store::flush() {
-    if (owner_) return owner_->write({this});
-    return writeAll(files_, {this});
+    if (!owner_) return writeAll(files_, {this});
+    bool gathered = owner_->gathering();
+    owner_->write({this});
+    return gathered || !failing_;
 }
 
 bool Store::writeAll(StoreFiles& files, const std::vector<Store*>& stores) {
-    std::vector<Store*> writing;
-    std::vector<StoreFiles::Entry> entries;
-    bool all = true;
+    // One commit: all of its stores are written, or none. A store whose file could not be
+    // read keeps the whole commit from the disk.
+    auto fail = [&] {
+        for (Store* s : stores) s->failing_ = true;
+        return false;
+    };
+    for (Store* s : stores)
+        if (s->unreadable_) return fail();
+    // The file as read goes aside before anything changes it; without that copy nothing
+    // is written.
     for (Store* s : stores) {
-        bool ready = !s->unreadable_;
-        // The file as read goes aside before anything changes it; without that copy
-        // nothing is written.
-        if (ready && s->keepOriginal_) {
-            ready = files.keepCopy(s->name_);
-            if (ready) {
-                s->keepOriginal_ = false;
-                s->originalKept_ = true;
-            }
-        }
-        if (!ready) {
-            s->failing_ = true;
-            all = false;
-            continue;
-        }
-        writing.push_back(s);
-        entries.emplace_back(s->name_, s->serialise());
+        if (!s->keepOriginal_) continue;
+        if (!files.keepCopy(s->name_)) return fail();
+        s->keepOriginal_ = false;
+        s->originalKept_ = true;
     }
-    if (entries.empty()) return all;
-    bool ok = files.writeTogether(entries);
-    for (std::size_t i = 0; i < writing.size(); ++i) {
-        Store* s = writing[i];
-        s->failing_ = !ok;
-        if (!ok) continue;
+    std::vector<StoreFiles::Entry> entries;
+    for (Store* s : stores) entries.emplace_back(s->name_, s->serialise());
+    if (!files.writeTogether(entries)) return fail();
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+        Store* s = stores[i];
+        s->failing_ = false;
         s->lastWritten_ = std::move(entries[i].second);
         s->dirty_ = false;
     }
-    return ok && all;
+    return true;
 }
 
 // ---- registry ----
@@ -259,10 +256,10 @@ Store& Stores::open(std::string_view name) {
 }
 
 void Stores::flushAll() {
-    std::vector<Store*> pending;
+    // Each store on its own (with the stores it is bound to): one that cannot be written
+    // never holds back the others.
     for (auto& [name, store] : stores_)
-        if (store->pending()) pending.push_back(store.get());
-    if (!pending.empty()) write(pending);
+        if (store->pending()) write({store.get()});
 }
 
 Stores::Commit::Commit(Stores& stores) : stores_(stores) {
@@ -277,12 +274,37 @@ Stores::Commit::~Commit() {
 }
 
 bool Stores::write(const std::vector<Store*>& stores) {
+    auto add = [](std::vector<Store*>& into, Store* s) {
+        if (std::find(into.begin(), into.end(), s) == into.end()) into.push_back(s);
+    };
     if (gathering()) {
-        for (Store* s : stores)
-            if (std::find(gathered_.begin(), gathered_.end(), s) == gathered_.end()) gathered_.push_back(s);
+        for (Store* s : stores) add(gathered_, s);
         return true;
     }
-    bool ok = Store::writeAll(files_, stores);
+    // Stores of a commit that failed are bound together until they are written: what
+    // failed together (a round's points in the topic and in the overall score) is never
+    // written apart.
+    std::vector<Store*> writing;
+    for (Store* s : stores) add(writing, s);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto& bond : bonds_) {
+            bool meets = std::any_of(bond.begin(), bond.end(), [&](Store* s) {
+                return std::find(writing.begin(), writing.end(), s) != writing.end();
+            });
+            if (!meets) continue;
+            for (Store* s : bond) {
+                if (std::find(writing.begin(), writing.end(), s) != writing.end()) continue;
+                writing.push_back(s);
+                grew = true;
+            }
+        }
+    }
+    bool ok = Store::writeAll(files_, writing);
+    std::erase_if(bonds_, [&](const std::vector<Store*>& bond) {
+        return std::find(writing.begin(), writing.end(), bond.front()) != writing.end();
+    });
+    if (!ok && writing.size() > 1) bonds_.push_back(writing);
     noteSaving();
     return ok;
 }

@@ -100,7 +100,7 @@ public:
     // Throws std::invalid_argument for a name outside A-Z a-z 0-9 _ - (1 to 64 characters).
     Store& open(std::string_view name);
     static bool validName(std::string_view name);
-    // Flushes every store with pending writes (going to the background, exit), as one commit.
+    // Flushes every store with pending writes (going to the background, exit).
     void flushAll();
 
     // While a Commit lives, flushes wait; when the last one ends, every store flushed
@@ -132,6 +132,7 @@ private:
     std::map<std::string, std::unique_ptr<Store>, std::less<>> stores_;
     int gatherDepth_ = 0;
     std::vector<Store*> gathered_;
+    std::vector<std::vector<Store*>> bonds_;  // stores of failed commits, to be written together
     Saving lastSaving_ = Saving::Kept;
     std::function<void(Saving)> listener_;
 };

@@ -245,6 +245,54 @@ TEST_F(StoreFaultTest, FlushesDuringACommitAreWrittenTogetherWhenItEnds) {
     EXPECT_FALSE(fs::exists(files->journalFile()));
 }
 
+TEST_F(StoreFaultTest, WhatFailedTogetherIsWrittenTogetherWithTheNextWrite) {
+    testing::FaultyStoreFiles faulty(*files);
+    Stores run(faulty);
+    Store& topic = run.open("articles");
+    Store& profile = run.open("profile");
+    faulty.failWrites = true;
+    {
+        auto commit = run.together();
+        topic.set("total", 30);
+        topic.flush();
+        profile.set("score", 30);
+        profile.flush();
+    }
+    EXPECT_TRUE(topic.failing() && profile.failing());
+    faulty.failWrites = false;
+    int before = faulty.writesDone();
+    profile.set("nick", "MAX");
+    EXPECT_TRUE(profile.flush());  // a write of the profile alone...
+    EXPECT_EQ(faulty.writesDone(), before + 1) << "...is one commit";
+    EXPECT_EQ(onDisk("articles")["total"], 30) << "with the round's other half";
+    EXPECT_EQ(onDisk("profile")["score"], 30);
+    EXPECT_FALSE(topic.pending() || topic.failing());
+}
+
+TEST_F(StoreFaultTest, ACommitWithAStoreThatCannotBeReadWritesNoneOfIt) {
+    testing::FaultyStoreFiles faulty(*files);
+    faulty.unreadable = {"profile"};
+    Stores run(faulty);
+    Store& topic = run.open("articles");
+    Store& profile = run.open("profile");
+    {
+        auto commit = run.together();
+        topic.set("total", 30);
+        topic.flush();
+        profile.set("score", 30);
+        profile.flush();
+    }
+    EXPECT_FALSE(fs::exists(files->fileOf("articles"))) << "the round stays whole: nowhere";
+    topic.set("helped", 1);
+    EXPECT_FALSE(topic.flush()) << "bound to the profile for the rest of the run";
+    run.flushAll();
+    EXPECT_FALSE(fs::exists(files->fileOf("articles")));
+    // A store of no failed commit is written as usual.
+    Store& other = run.open("pronouns");
+    other.set("total", 5);
+    EXPECT_TRUE(other.flush());
+}
+
 TEST_F(StoreFaultTest, AJournalLeftByAnEndedRunIsCompletedBeforeAnythingIsRead) {
     writeFile("articles", R"({"total":10})");
     writeFile("profile", R"({"score":10})");
