@@ -8,11 +8,27 @@
 
 namespace lx {
 
-// ---- store ----
-
 namespace {
 
-std::optional<std::int64_t> integerOf(const nlohmann::json& v);
+// A stored whole number, saturated to the range the game holds: a value written beyond it
+// (a number above the signed 64-bit range, or one written with an exponent) reads as the
+// nearest end, never wrapped. A number with a fraction is not a whole number.
+std::optional<std::int64_t> integerOf(const nlohmann::json& v) {
+    constexpr auto high = std::numeric_limits<std::int64_t>::max();
+    constexpr auto low = std::numeric_limits<std::int64_t>::min();
+    if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        return u > static_cast<std::uint64_t>(high) ? high : static_cast<std::int64_t>(u);
+    }
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (!v.is_number_float()) return std::nullopt;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
+    // 2^63 is exact as a double; everything below it converts exactly.
+    if (d >= 9223372036854775808.0) return high;
+    if (d <= -9223372036854775808.0) return low;
+    return static_cast<std::int64_t>(d);
+}
 
 // A whole number written as text, as a JSON number would be written ("5000", "-3",
 // "5000.0"); nothing for any other text.
@@ -47,26 +63,6 @@ bool withinDepth(const std::string& t, int limit) {
         }
     }
     return true;
-}
-
-// A stored whole number, saturated to the range the game holds: a value written beyond it
-// (a number above the signed 64-bit range, or one written with an exponent) reads as the
-// nearest end, never wrapped. A number with a fraction is not a whole number.
-std::optional<std::int64_t> integerOf(const nlohmann::json& v) {
-    constexpr auto high = std::numeric_limits<std::int64_t>::max();
-    constexpr auto low = std::numeric_limits<std::int64_t>::min();
-    if (v.is_number_unsigned()) {
-        auto u = v.get<std::uint64_t>();
-        return u > static_cast<std::uint64_t>(high) ? high : static_cast<std::int64_t>(u);
-    }
-    if (v.is_number_integer()) return v.get<std::int64_t>();
-    if (!v.is_number_float()) return std::nullopt;
-    double d = v.get<double>();
-    if (!std::isfinite(d) || std::trunc(d) != d) return std::nullopt;
-    // 2^63 is exact as a double; everything below it converts exactly.
-    if (d >= 9223372036854775808.0) return high;
-    if (d <= -9223372036854775808.0) return low;
-    return static_cast<std::int64_t>(d);
 }
 
 // A whole number as a number or as text.

@@ -116,6 +116,11 @@ void Shell::keyDown(KeyEvent& e) {
     }
     if (e.key != Key::Back) return;
     e.suppressSystem = true;
+    // The notice about saving lies above everything: back closes it first.
+    if (savingNotice_ && savingNotice_->visible) {
+        savingNotice_->hide();
+        return;
+    }
     if (leader_) {
         closeLeaderboard();
         return;

@@ -74,7 +74,9 @@ TEST_F(ShellTest, FailingWritesAreToldOnceUntilOneSucceeds) {
     ASSERT_NE(shell->savingNotice(), nullptr);
     EXPECT_TRUE(shell->savingNotice()->visible);
     EXPECT_NE(noticeText(d).find("KEEPS TRYING"), std::string::npos) << noticeText(d);
-    d.tap("shell/mcSaving/btnOk");
+    d.key(Key::Back);  // closes the notice, and nothing else
+    EXPECT_FALSE(shell->savingNotice()->visible);
+    EXPECT_FALSE(d.app().exited());
     shell->saveScore(10);
     d.background();  // a retry that fails too
     d.foreground();
