@@ -17,8 +17,12 @@ constexpr float columnGap = 12;
 
 constexpr Colour medals[] = {ui::primary, Colour::rgb(0xC9D3E3), Colour::rgb(0xE09A6B)};
 
+// A row's line sits in its middle, and the rest of the row below it is the text's own: a
+// name's marks below its letters, or stacked on its capitals (which push the line down),
+// reach past the font's line but stay in the row.
 void centreVertically(TextField& t) {
     t.y = (entryHeight - t.lineHeight()) / 2;
+    t.boxHeight = entryHeight - t.y;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "leaderboard/entry.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/widgets.h"
+#include "sharing/share.h"
 #include "topic_frame/catalogue.h"
 #include "topic_frame/round_kit/keyboard.h"
 
@@ -68,13 +69,6 @@ void drawSpinner(Shape& s, float radius) {
         float dot = radius / 22 * (3 + 0.35f * static_cast<float>(i));
         s.circle(radius * std::cos(a), radius * std::sin(a), dot, ui::withAlpha(ui::primary, alpha));
     }
-}
-
-void drawShare(Shape& s, float cx, float cy, float size, Colour c) {
-    float u = size / 10;
-    Point a{cx + 3 * u, cy - 3.2f * u}, b{cx - 3 * u, cy}, d{cx + 3 * u, cy + 3.2f * u};
-    s.polyline({a, b, d}, 1.1f * u, c);
-    for (Point p : {a, b, d}) s.circle(p.x, p.y, 1.8f * u, c);
 }
 
 // Puts an icon at the left of a button's label, the pair centred on the button.
@@ -189,7 +183,8 @@ void LeaderboardPanel::buildSubmit(Node& layer, Scope&) {
     const float halfW = (W - 48 - 12) / 2;
     Node& shareButton =
         ui::addButton(layer, m, "btnShare", "SHARE", 24, buttonsTop + 72, halfW, 52, secondaryStyle());
-    addButtonIcon(shareButton, halfW, 52, drawShare, ui::text);
+    addButtonIcon(shareButton, halfW, 52, ui::drawShare, ui::text);
+    s_.links.prepareShare();
     shareButton.onPress = [this] { share(); };
     Node& close = ui::addButton(layer, m, "btnClose2", "CLOSE", 24 + halfW + 12, buttonsTop + 72, halfW, 52,
                                 secondaryStyle());
@@ -371,12 +366,10 @@ void LeaderboardPanel::submitResult(std::int64_t score, const std::string& name)
 }
 
 void LeaderboardPanel::share() {
+    // The score as the panel shows it at this moment.
     auto* score = dynamic_cast<TextField*>(control("score"));
-    // The app's name whatever the board: the text invites to download the app.
-    const std::string title = "LEXIMBA";
-    s_.links.share("Check out this nice game " + title + "!", std::nullopt,
-                   "I just scored " + (score ? score->text() : std::to_string(points_)) + " points in " +
-                       title + "! Will you beat my score? Free download: " + settings_.storeAddress);
+    sharing::share(s_.links, sharing::scoreShareText(score ? score->text() : std::to_string(points_),
+                                                     settings_.storeAddress));
 }
 
 // ---- results screen ----

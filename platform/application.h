@@ -4,10 +4,14 @@
 
 namespace lx {
 
-enum class Key { Back, Menu, Search, Other };
+// The device's keys (back, menu, search) and the few keys of a keyboard that a player
+// may answer with: the arrows left and right, letters and digits.
+enum class Key { Back, Menu, Search, Left, Right, Enter, Character, Other };
 
 struct KeyEvent {
     Key key = Key::Other;
+    char character = 0;   // Key::Character: the letter (lower case) or the digit
+    bool escape = false;  // Key::Back given by a keyboard's Escape key, not by the device's back key
     // Set by a handler to keep the system from its own handling (back leaves the app).
     bool suppressSystem = false;
 };

@@ -227,6 +227,10 @@ public:
     Colour colour{255, 255, 255, 255};
     Align align = Align::Left;
     float boxWidth = 0;
+    // With a box height, the box runs at least that far down from the field's top: room
+    // below its lines for the ink that the font draws past them (a mark below a letter, or
+    // a line that marks stacked on its capitals push down). The lines stay at the top.
+    float boxHeight = 0;
     bool wrap = false;
     float lineSpacing = 1.15f;  // line advance as a multiple of the font's line height
     // The card or pill the text sits on, in the parent's units, where the screen declares

@@ -55,7 +55,9 @@ bool within(const Node* n, const Node* ancestor) {
 
 // Hit testing stops at the stage's edges: what is parked off the stage (a hidden notice's
 // button) lies under the window's bars, where a press must reach nothing.
-bool onStage(Point p) { return p.x >= 0 && p.y >= 0 && p.x < Stage::width && p.y < Stage::height; }
+bool onStage(Point p) {
+    return p.x >= 0 && p.y >= 0 && p.x < Stage::width && p.y < Stage::height;
+}
 
 }  // namespace
 
@@ -63,7 +65,9 @@ Stage::Stage(const Scheduler& clock) : clock_(clock) {
     root_.hitArea = {};
 }
 
-Node* Stage::target(Point p) const { return onStage(p) ? hit(root_, root_.localTransform(), p, true) : nullptr; }
+Node* Stage::target(Point p) const {
+    return onStage(p) ? hit(root_, root_.localTransform(), p, true) : nullptr;
+}
 
 Node* Stage::topmostAt(Point p) const {
     return onStage(p) ? hit(root_, root_.localTransform(), p, false) : nullptr;
@@ -190,6 +194,24 @@ void Stage::backspace() {
         redraw_ = true;
         f->backspace();
     }
+}
+
+Handle Stage::listenKeys(std::function<void(const KeyPress&)> listener) {
+    std::erase_if(keyListeners_, [](const KeyListener& l) { return l.token->cancelled; });
+    keyListeners_.push_back({std::make_shared<CancelToken>(), std::move(listener)});
+    return Handle(keyListeners_.back().token);
+}
+
+bool Stage::keyPress(const KeyPress& key) {
+    if (focus() || held()) return false;
+    for (auto it = keyListeners_.rbegin(); it != keyListeners_.rend(); ++it) {
+        if (it->token->cancelled) continue;
+        redraw_ = true;
+        auto fn = it->fn;  // a copy: the listener may end its own handle
+        fn(key);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace lx

@@ -14,6 +14,14 @@
 
 namespace lx {
 
+// A key of the device's keyboard for a screen that types without a text field (a round's
+// own on-screen keyboard): a letter, erase, enter or tab.
+struct KeyPress {
+    enum class Kind { Letter, Erase, Enter, Tab };
+    Kind kind = Kind::Letter;
+    char letter = 0;  // Letter: 'a'..'z' or 'A'..'Z', as typed
+};
+
 class Stage {
 public:
     static constexpr float width = 390;
@@ -66,6 +74,12 @@ public:
     // keyboard back, as if the focus had been taken away.
     void checkFocus();
 
+    // Keys for a screen that types without a text field: the listener added last hears
+    // them until its handle ends. A focused text field, or presses held, take them from it.
+    [[nodiscard]] Handle listenKeys(std::function<void(const KeyPress&)> listener);
+    // From the backend: true when a listener heard the key.
+    bool keyPress(const KeyPress& key);
+
     // Set by nodes whose look changed in a way the backend cannot see (optional).
     bool& needsRedraw() { return redraw_; }
 
@@ -92,6 +106,11 @@ private:
     Point lastMove_;
     NodeRef focus_;
     bool keyboard_ = false;  // what onFocusChange last said
+    struct KeyListener {
+        std::shared_ptr<CancelToken> token;
+        std::function<void(const KeyPress&)> fn;
+    };
+    std::vector<KeyListener> keyListeners_;
     bool redraw_ = true;
 };
 

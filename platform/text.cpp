@@ -251,7 +251,7 @@ float TextField::lineX(std::size_t i) const {
 float TextField::lineY(std::size_t i) const { return lineHeight() * lineSpacing * static_cast<float>(i); }
 
 Rect TextField::contentBounds() const {
-    float h = std::max(textHeight(), boxWidth > 0 ? lineHeight() : 0.f);
+    float h = std::max({textHeight(), boxWidth > 0 ? lineHeight() : 0.f, boxHeight});
     if (boxWidth > 0) return {0, 0, boxWidth, h};
     float w = textWidth();
     if (w <= 0) return {};

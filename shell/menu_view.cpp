@@ -5,15 +5,17 @@
 
 #include "platform/ui/modal.h"
 #include "platform/ui/widgets.h"
+#include "sharing/banners.h"
+#include "sharing/share.h"
 #include "shell/shell.h"
 
 namespace lx {
 namespace {
 
 // The emblem pill of a tile. Roboto has no arrow glyph, so an arrow is drawn.
-void addEmblem(Node& tile, const TextMetrics& m, std::string_view emblem, Colour colour) {
+void addEmblem(Node& tile, const TextMetrics& m, std::string_view emblem, Colour colour, float top) {
     constexpr std::string_view arrow = "\xE2\x86\x92";
-    constexpr float size = ui::sizeCaption, arrowW = 18, pad = 10, left = 18, top = 44, h = 26;
+    constexpr float size = ui::sizeCaption, arrowW = 18, pad = 10, left = 18, h = 26;
     std::size_t at = emblem.find(arrow);
     std::string first(emblem.substr(0, at));
     std::string second = at == std::string_view::npos ? "" : std::string(emblem.substr(at + arrow.size()));
@@ -34,7 +36,15 @@ void addEmblem(Node& tile, const TextMetrics& m, std::string_view emblem, Colour
     t2.backdrop = t1.backdrop;
 }
 
-constexpr float tileW = 173, tileH = 82, tileGapX = 12, tileGapY = 10, tilesTop = 112;
+constexpr float tileW = 173, tileGapX = 12, tilesTop = 112;
+
+// The tiles and the buttons below them: shorter when a banner stands at the foot.
+struct MenuRows {
+    float tileH, tileGapY, buttonH, buttonGap;
+};
+constexpr MenuRows roomyRows{82, 10, 56, 18};
+constexpr MenuRows rowsAboveBanner{74, 8, 52, 12};
+constexpr float bannerGap = 12;  // between the buttons and the banner
 
 }  // namespace
 
@@ -90,6 +100,13 @@ void Shell::buildMenu(Node& layer, Scope&) {
                                   ui::text, Align::Left, Font::Black);
     overallTf.y = 81 - overallTf.lineHeight() / 2;
 
+    // The random banner of the maker's other apps stands at the foot when the build has one.
+    auto banner = sharing::makeRandomBanner(m, services_.links, services_.random, sharing_.bannerApps,
+                                            Stage::width - 2 * ui::margin);
+    const MenuRows rows = banner ? rowsAboveBanner : roomyRows;
+    const float tileH = rows.tileH, tileGapY = rows.tileGapY;
+    const float shorter = (roomyRows.tileH - tileH) / 2;  // what the tile's parts move up
+
     // The ten topic tiles, two columns.
     for (const TopicInfo& t : catalogue()) {
         int i = t.number - 1;
@@ -103,27 +120,34 @@ void Shell::buildMenu(Node& layer, Scope&) {
         bg.roundRect(0, 4, tileW, tileH, ui::corner, ui::shadow);
         bg.roundRect(0, 0, tileW, tileH, ui::corner, ui::card);
         bg.roundRect(7, 16, 5, tileH - 32, 2.5f, t.colour);
-        auto& title =
-            ui::addText(tile, m, "title", std::string(t.title), 18, 14, 17, ui::text, Align::Left, Font::Black);
+        auto& title = ui::addText(tile, m, "title", std::string(t.title), 18, 14 - shorter, 17, ui::text,
+                                  Align::Left, Font::Black);
         title.backdrop = {0, 0, tileW, tileH};
-        addEmblem(tile, m, t.tagline, t.colour);
+        addEmblem(tile, m, t.tagline, t.colour, 44 - shorter);
     }
 
     // The boards and the submit button.
-    float by = tilesTop + 5 * (tileH + tileGapY) + 8;
+    const float by = tilesTop + 5 * tileH + 4 * tileGapY + rows.buttonGap;
+    const float bh = rows.buttonH, mid = bh / 2;
     ui::ButtonStyle boards;
     boards.fill = ui::cardLight;
     boards.label = ui::text;
-    auto& res = ui::addButton(layer, m, "btnRes", "", ui::margin, by, tileW, 56, boards);
+    auto& res = ui::addButton(layer, m, "btnRes", "", ui::margin, by, tileW, bh, boards);
     auto& resIcon = res.add<Shape>("icon");
-    ui::drawTrophy(resIcon, 34, 28, 28, ui::primary);
-    ui::addText(res, m, "label", "BOARDS", 100, 28 - m.lineHeight(Font::Bold, ui::sizeBody) / 2, ui::sizeBody,
-                ui::text, Align::Centre);
-    auto& sub = ui::addButton(layer, m, "btnSubmit", "", ui::margin + tileW + tileGapX, by, tileW, 56);
+    ui::drawTrophy(resIcon, 34, mid, 28, ui::primary);
+    ui::addText(res, m, "label", "BOARDS", 100, mid - m.lineHeight(Font::Bold, ui::sizeBody) / 2,
+                ui::sizeBody, ui::text, Align::Centre);
+    auto& sub = ui::addButton(layer, m, "btnSubmit", "", ui::margin + tileW + tileGapX, by, tileW, bh);
     auto& subIcon = sub.add<Shape>("icon");
-    ui::drawUpload(subIcon, 30, 28, 26, ui::onPrimary);
-    ui::addText(sub, m, "label", "SUBMIT TOTAL", 102, 28 - m.lineHeight(Font::Bold, 16) / 2, 16,
+    ui::drawUpload(subIcon, 30, mid, 26, ui::onPrimary);
+    ui::addText(sub, m, "label", "SUBMIT TOTAL", 102, mid - m.lineHeight(Font::Bold, 16) / 2, 16,
                 ui::onPrimary, Align::Centre);
+
+    if (banner) {
+        banner->x = ui::margin;
+        banner->y = by + bh + bannerGap;
+        layer.addChild(std::move(banner));
+    }
 
     // The update notice, shown once.
     auto& update = layer.add<ui::Modal>("mcUpdate");
@@ -155,30 +179,42 @@ void Shell::buildMenu(Node& layer, Scope&) {
 }
 
 namespace {
-constexpr float px = 174, py = 64, pw = 200;
-}
+// The popup: its card below the gear, its rows and their pitch.
+constexpr float px = 134, py = 64, pw = 240;
+constexpr float rowPitch = 52, rowH = 48;
+constexpr float rateTop = py + 242;                  // the rate row, below the second line
+constexpr float endWithRate = py + 302;              // where the rows end with the rate row
+constexpr float endWithoutRate = py + 236;           // and without it
+constexpr float popupBannerGap = 2, bottomPad = 12;  // the banner below the last row
+}  // namespace
 
-void Shell::drawPopupBack(Shape& bc, bool withRate) {
-    float h = withRate ? 250 : 184;
-    bc.clear();
-    bc.roundRect(px, py + 4, pw, h, ui::corner, ui::shadow);
-    bc.roundRect(px, py, pw, h, ui::corner, ui::cardLight);
-    bc.polygon({{px + pw - 34, py}, {px + pw - 22, py - 10}, {px + pw - 10, py}}, ui::cardLight);
+void Shell::layOutPopup(Node& popup, bool withRate) {
+    float end = withRate ? endWithRate : endWithoutRate;
+    if (Node* banner = popup.child("mcBanner")) {
+        banner->x = px + 8;
+        banner->y = end + popupBannerGap;
+        end = banner->y + sharing::Banner::height + bottomPad;
+    }
+    auto* bc = dynamic_cast<Shape*>(popup.child("bc"));
+    if (!bc) return;
+    float h = end - py;
+    bc->clear();
+    bc->roundRect(px, py + 4, pw, h, ui::corner, ui::shadow);
+    bc->roundRect(px, py, pw, h, ui::corner, ui::cardLight);
+    bc->polygon({{px + pw - 34, py}, {px + pw - 22, py - 10}, {px + pw - 10, py}}, ui::cardLight);
 }
 
 void Shell::buildPopup(Node& layer) {
     const TextMetrics& m = services_.metrics;
     auto& popup = layer.add<Node>("btnMenu");
-
-    auto& bc = popup.add<Shape>("bc");
-    drawPopupBack(bc, true);
+    popup.add<Shape>("bc");
 
     ui::ButtonStyle row;
     row.fill = ui::withAlpha(ui::card, 0);
     row.label = ui::text;
     row.shadow = false;
     auto rowButton = [&](const char* name, float y) -> Node& {
-        auto& b = ui::addButton(popup, m, name, "", px + 8, y, pw - 16, 48, row);
+        auto& b = ui::addButton(popup, m, name, "", px + 8, y, pw - 16, rowH, row);
         return b;
     };
     auto rowLabel = [&](Node& b, const char* text, int lookTag = 0) {
@@ -194,24 +230,35 @@ void Shell::buildPopup(Node& layer) {
     auto& linka = popup.add<Shape>("linka");
     linka.rect(px + 16, py + 64, pw - 32, 1.5f, ui::line);
 
-    auto& about = rowButton("btnAbout", py + 72);
+    auto& shareApp = rowButton("btnShare", py + 72);
+    auto& shareIcon = shareApp.add<Shape>("icon");
+    ui::drawShare(shareIcon, 22, 24, 22, ui::text);
+    rowLabel(shareApp, "SHARE LEXIMBA");
+    sharing::makeShareAppButton(shareApp, services_.links, sharing_.storeAddress);
+
+    auto& about = rowButton("btnAbout", py + 72 + rowPitch);
     auto& aboutIcon = about.add<Shape>("icon");
     ui::drawStar(aboutIcon, 22, 24, 24, ui::primary);
     rowLabel(about, "MORE GAMES");
 
-    auto& quit = rowButton("btnQuit", py + 124);
+    auto& quit = rowButton("btnQuit", py + 72 + 2 * rowPitch);
     auto& quitIcon = quit.add<Shape>("icon");
     ui::drawCross(quitIcon, 22, 24, 22, ui::wrong);
     rowLabel(quit, "QUIT");
 
     auto& linka2 = popup.add<Shape>("linka2");
-    linka2.rect(px + 16, py + 180, pw - 32, 1.5f, ui::line);
+    linka2.rect(px + 16, rateTop - 10, pw - 32, 1.5f, ui::line);
 
-    auto& rateBtn = rowButton("btnRate", py + 190);
+    auto& rateBtn = rowButton("btnRate", rateTop);
     auto& heart = rateBtn.add<Shape>("icon");
     ui::drawHeart(heart, 22, 25, 22, ui::heart);
     rowLabel(rateBtn, "RATE LEXIMBA", 1);
     rowLabel(rateBtn, "THANK YOU!", 2);
+
+    // One of the maker's other apps, below the rows.
+    if (auto banner = sharing::makeSingleBanner(m, services_.links, sharing_.singleApp, pw - 16))
+        popup.addChild(std::move(banner));
+    layOutPopup(popup, true);
 
     // The toggle: a gear at the top right, shown in both states.
     ui::ButtonStyle gearStyle;
@@ -220,8 +267,8 @@ void Shell::buildPopup(Node& layer) {
     auto& gear = toggle.add<Shape>("icon");
     ui::drawGear(gear, 22, 22, 30, ui::text);
 
-    for (const char* name : {"bc", "btnRate", "btnAbout", "btnQuit", "btnMute", "linka", "linka2"})
-        popup.child(name)->visible = false;
+    for (const char* name : popupParts)
+        if (Node* part = popup.child(name)) part->visible = false;
 }
 
 }  // namespace lx

@@ -114,6 +114,11 @@ void Shell::keyDown(KeyEvent& e) {
         e.suppressSystem = true;
         return;
     }
+    Node* dialog = menuControl("dialog");
+    bool covered = leader_ || (dialog && dialog->visible) || (savingNotice_ && savingNotice_->visible);
+    // The running topic hears the keys first while nothing lies over it.
+    auto* topic = dynamic_cast<TopicModule*>(module());
+    bool used = topic && hraju == 1 && !covered && screen() == "menu" && topic->keyDown(e);
     if (e.key != Key::Back) return;
     e.suppressSystem = true;
     // The notice about saving lies above everything: back closes it first.
@@ -121,11 +126,11 @@ void Shell::keyDown(KeyEvent& e) {
         savingNotice_->hide();
         return;
     }
+    if (used) return;
     if (leader_) {
         closeLeaderboard();
         return;
     }
-    Node* dialog = menuControl("dialog");
     if (dialog && dialog->visible) {
         dialog->visible = false;
         return;
@@ -274,7 +279,7 @@ void Shell::togglePopup() {
     if (!popup) return;
     popupOpen_ = !popupOpen_;
     popup->setLook(popupOpen_ ? 2 : 1);
-    for (const char* name : {"bc", "btnRate", "btnAbout", "btnQuit", "btnMute", "linka", "linka2"})
+    for (const char* name : popupParts)
         if (Node* n = popup->child(name)) n->visible = popupOpen_;
     if (!popupOpen_) return;
     Node* rateBtn = popup->child("btnRate");
@@ -286,7 +291,7 @@ void Shell::togglePopup() {
         rateBtn->visible = false;
         popup->child("linka2")->visible = false;
     }
-    if (auto* bc = dynamic_cast<Shape*>(popup->child("bc"))) drawPopupBack(*bc, !profile_.rated());
+    layOutPopup(*popup, !profile_.rated());
     popup->child("btnMute")->setLook(profile_.mute() ? 2 : 1);
 }
 

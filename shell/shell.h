@@ -3,6 +3,7 @@
 // foreground, the device keys, the main menu with its settings popup, and the hosting
 // of one topic module at a time.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/screens.h"
 #include "platform/services.h"
 #include "platform/ui/notice.h"
+#include "sharing/settings.h"
 #include "shell/profile_store.h"
 #include "topic_frame/catalogue.h"
 #include "topic_frame/topic_module.h"
@@ -22,7 +24,7 @@ namespace lx {
 
 class Shell : public Node, public Host, public LeaderboardHost {
 public:
-    static constexpr int introMs = 1600;     // the intro's length
+    static constexpr int introMs = 1600;  // the intro's length
 
     explicit Shell(Services& services);
     ~Shell() override;
@@ -84,8 +86,15 @@ public:
     using PanelScreen = LeaderboardHost::Screen;
     // Builds the panel the shell opens (with the points in its score field when it opens
     // on the submit screen); without one, nothing opens.
-    using PanelFactory = std::function<std::unique_ptr<Node>(LeaderboardHost&, PanelScreen, std::int64_t points)>;
+    using PanelFactory =
+        std::function<std::unique_ptr<Node>(LeaderboardHost&, PanelScreen, std::int64_t points)>;
     void setPanelFactory(PanelFactory f) { panelFactory_ = std::move(f); }
+
+    // --- outward links: the share-app button and the banners of the maker's other apps ---
+    // Taken by the menu from its next entry on.
+    void setSharing(sharing::Settings s) { sharing_ = std::move(s); }
+    const sharing::Settings& sharing() const { return sharing_; }
+
     void submit(std::int64_t points, int game, int mode) override;
     void closeLeaderboard() override;
     void removeLeader();
@@ -106,7 +115,11 @@ private:
     void buildIntro(Node& layer, Scope& scope);
     void buildMenu(Node& layer, Scope& scope);
     void buildPopup(Node& layer);
-    static void drawPopupBack(Shape& bc, bool withRate);
+    // What the open popup shows besides its toggle (the banner only when the build has one).
+    static constexpr std::array<const char*, 9> popupParts{
+        "bc", "btnRate", "btnAbout", "btnQuit", "btnMute", "btnShare", "linka", "linka2", "mcBanner"};
+    // Where the popup's parts stand: its rate row and its banner come and go.
+    static void layOutPopup(Node& popup, bool withRate);
     void setUpMenu(Node& layer, Scope& scope);
     void openPanel(PanelScreen which, std::int64_t points);
     Node* menuControl(std::string_view path) const;
@@ -122,10 +135,11 @@ private:
     Node* loaderNode_ = nullptr;
     NodeRef leader_;
     PanelFactory panelFactory_;
+    sharing::Settings sharing_;
     bool popupOpen_ = false;
     ui::Notice* savingNotice_ = nullptr;
     Stores::Saving told_ = Stores::Saving::Kept;  // the fault the player was told of
-    Handle loadHold_;  // presses wait while a topic loads
+    Handle loadHold_;                             // presses wait while a topic loads
     Handle slide_;
     Handle panelSlide_;
 };

@@ -9,8 +9,11 @@ void addAllScenes(Gallery& g) {
     addShellScenes(g);
     addTopicScenes(g);
     addSentenceScenes(g);
+    addWordPairScenes(g);
+    addWordFormScenes(g);
     addLeaderboardScenes(g);
     addStoreScenes(g);
+    addSharingScenes(g);
 }
 
 std::unique_ptr<testing::Driver> buildScene(const Scene& scene, const TextMetrics& metrics) {

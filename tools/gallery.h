@@ -40,6 +40,9 @@ void addShellScenes(Gallery& g);
 void addTopicScenes(Gallery& g);
 void addSentenceScenes(Gallery& g);
 void addStoreScenes(Gallery& g);
+void addWordPairScenes(Gallery& g);
+void addSharingScenes(Gallery& g);
+void addWordFormScenes(Gallery& g);
 
 // Every scene of the gallery, in the order of its pictures.
 void addAllScenes(Gallery& g);

@@ -34,6 +34,7 @@ struct FrameSettings {
 
     // Results.
     bool bestInSaveGame = true;        // the mode's best is stored (and flushed) with the total
+    bool bestBadgeAnimates = true;     // a new best's badge pops in, else it is simply shown
     bool progressOnOver = false;       // the round goes into its history; btnProgress on `over`
     bool stopSoundsBeforeEnd = false;  // every playing sound stops before the end sound
     std::string endSound = "endSound";

@@ -30,6 +30,11 @@ Topic::Topic(Services& services, const FrameSettings& settings)
     startUp();
 }
 
+Topic::~Topic() {
+    // The screen shown goes first, while the controls it resets on leaving still exist.
+    closeScreens();
+}
+
 bool Topic::isPractice(int mode) const {
     const ModeInfo* m = settings_.mode(mode);
     return m && m->practice;
@@ -51,41 +56,23 @@ std::vector<std::string> Topic::tipsFor(int mode) const {
 // ---- start-up ----
 
 void Topic::sanitiseStore() {
-    // A key that holds a value of another type is unusable: it takes its default and every
-    // other key is kept. Whatever gives way is kept in a copy of the file as it was.
     Store& s = store();
-    auto replace = [&](const std::string& k, auto value) {
-        s.keepOriginal();
-        s.set(k, std::move(value));
-    };
-    auto number = [&](const std::string& k, std::int64_t fallback, bool (*ok)(std::int64_t) = nullptr) {
-        if (!s.has(k)) return;
-        auto v = s.number(k);
-        if (!v || (ok && !ok(*v))) replace(k, fallback);
-    };
     auto flag = [](std::int64_t v) { return v == 0 || v == 1; };
     auto look = [](std::int64_t v) { return v == 1 || v == 2; };
-    number("mute", 0, flag);
-    number("submit", 1, look);
-    number("hiding", 2, look);
+    repairNumber("mute", 0, flag);
+    repairNumber("submit", 1, look);
+    repairNumber("hiding", 2, look);
     // Bests and totals out of bounds are kept as their nearest bound.
     for (int m = 1; m <= settings_.storedModes; ++m) boundStoredPoints(s, key("g", m));
     boundStoredPoints(s, "total");
     boundStoredPoints(s, "best");
-    number("consent", 0);
-    if (s.has("nick") && !s.text("nick")) replace("nick", std::string("GUEST"));
+    repairNumber("consent", 0);
+    repairText("nick", "GUEST");
     if (s.has("helped") && !s.number("helped")) {
         s.keepOriginal();
         s.erase("helped");
     }
-    for (int m = 1; m <= settings_.historyModes; ++m) {
-        std::string k = key("progress", m);
-        if (s.has(k) && !s.list(k)) {
-            s.keepOriginal();
-            s.setList(k, {0});
-        }
-        if (Store::List* history = s.list(k); history && boundPointsList(*history)) s.keepOriginal();
-    }
+    for (int m = 1; m <= settings_.historyModes; ++m) repairHistory(m);
 }
 
 void Topic::startUp() {
@@ -194,7 +181,7 @@ void Topic::saveGame(std::int64_t points, int mode) {
         newBest = true;
     }
     store().flush();
-    if (newBest) showBest(true);
+    if (newBest) showBest(settings_.bestBadgeAnimates);
 }
 
 void Topic::showBest(bool animate) {
@@ -301,7 +288,7 @@ void Topic::setUpOver(OverControls& c) {
         stopSounds();
         services().sound.stopAll();
     }
-    playSound(settings_.endSound, 2);
+    if (playsEndSound()) playSound(settings_.endSound, 2);
     // The round is recorded, as a score the stores can hold, in one commit: its total,
     // history and best in the topic's store and its points in the overall score reach the
     // disk together or not at all.
@@ -333,7 +320,7 @@ void Topic::setUpOver(OverControls& c) {
         // A best that is shown is kept.
         setBest(gameMode, score);
         store().flush();
-        showBest(true);
+        showBest(settings_.bestBadgeAnimates);
     }
     if (settings_.tryAd) hlavni().tryAd();
 }

@@ -19,6 +19,7 @@ namespace lx {
 class Topic : public TopicCore {
 public:
     Topic(Services& services, const FrameSettings& settings);
+    ~Topic() override;
 
     // --- what the shell sees ---
     void checkTotal() override;
@@ -65,6 +66,8 @@ protected:
     virtual void extendOver(Node& layer, Scope& scope) { (void)layer, (void)scope; }
     // Fills the review panel's content area on `over` (the round's own record).
     virtual void fillReview(Node& content) { (void)content; }
+    // Whether the results screen plays the end sound (a round may have played it already).
+    virtual bool playsEndSound() const { return true; }
 
 private:
     // The controls that the frame's code uses after building each screen.

@@ -80,14 +80,25 @@ public:
     void endRound(std::int64_t points);
 
     static std::string key(const char* base, int mode) { return base + std::to_string(mode); }
-    // Runs `fn` when the screen that owns `scope` is left (or the topic unloaded).
+    // Runs `fn` when the screen that owns `scope` is left (or the topic unloaded: see
+    // closeScreens).
     static void onLeave(Scope& scope, std::function<void()> fn);
 
 protected:
     void addScreen(const std::string& label, Screens::Build build) { screens_.add(label, std::move(build)); }
     void go(const std::string& label) { screens_.go(label); }
+    // Leaves the screen shown for none. A layer whose state an `onLeave` resets calls it in
+    // its own destructor, while that state still exists.
+    void closeScreens() { screens_.close(); }
     Store& store() { return store_; }
     const Store& store() const { return store_; }
+    // Repairs of a store as read at start (not flushed): a value of another type, or one
+    // `ok` refuses, takes its default; every other key is kept, and whatever gives way is
+    // kept in a copy of the file as it was.
+    void repairNumber(const std::string& key, std::int64_t fallback, bool (*ok)(std::int64_t) = nullptr);
+    void repairText(const std::string& key, const std::string& fallback);
+    // A mode's history that is no list becomes {0}; one with points out of bounds is bounded.
+    void repairHistory(int mode);
     // Shows the menu once the shell has put the module in its place.
     void addedToParent() override;
 

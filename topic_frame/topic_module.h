@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/application.h"
 #include "platform/module_loader.h"
 #include "platform/store.h"
 
@@ -53,6 +54,13 @@ public:
 
     // The shell gives a module its host when it loads it, before the module is shown.
     virtual void attachHost(Host& host) = 0;
+
+    // A key, offered while the module is shown and nothing lies over it. True when the
+    // module used it; a back key it did not use ends the topic.
+    virtual bool keyDown(const KeyEvent& key) {
+        (void)key;
+        return false;
+    }
 };
 
 }  // namespace lx

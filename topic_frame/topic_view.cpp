@@ -14,11 +14,7 @@ namespace {
 
 constexpr float W = Stage::width;
 
-void drawBack(Shape& s, float cx, float cy, float size, Colour c) {
-    float u = size / 10;
-    s.polyline({{cx + 1.5f * u, cy - 3.5f * u}, {cx - 2 * u, cy}, {cx + 1.5f * u, cy + 3.5f * u}}, 1.6f * u,
-               c);
-}
+using ui::drawBack;
 
 // The background and the title of a topic screen.
 void addHeader(Node& layer, const TextMetrics& m, const std::string& title, const std::string& subtitle) {
@@ -29,24 +25,7 @@ void addHeader(Node& layer, const TextMetrics& m, const std::string& title, cons
                     Align::Centre);
 }
 
-Node& addWideButton(Node& layer, const TextMetrics& m, const std::string& name, const std::string& label,
-                    float x, float y, float w, float h, bool primary,
-                    void (*draw)(Shape&, float, float, float, Colour) = nullptr) {
-    ui::ButtonStyle style;
-    if (!primary) {
-        style.fill = ui::cardLight;
-        style.label = ui::text;
-    }
-    auto& b = ui::addButton(layer, m, name, draw ? "" : label, x, y, w, h, style);
-    if (draw) {
-        auto& icon = b.add<Shape>("icon");
-        draw(icon, 30, h / 2, 24, primary ? ui::onPrimary : ui::primary);
-        auto& t = ui::addText(b, m, "label", label, w / 2 + 14, 0, 16, primary ? ui::onPrimary : ui::text,
-                              Align::Centre);
-        t.y = (h - t.lineHeight()) / 2;
-    }
-    return b;
-}
+using ui::addWideButton;
 
 }  // namespace
 

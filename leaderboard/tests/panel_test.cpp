@@ -256,6 +256,7 @@ TEST_F(PanelTest, ConsentIsAskedUntilThePlayerAgreesOnce) {
 
 TEST_F(PanelTest, ShareTellsTheScoreAsShown) {
     openSubmit(1285);
+    EXPECT_EQ(d.links().prepared(), 1) << "the share sheet is ready before the first press";
     d.tap(S("btnShare"));
     ASSERT_EQ(d.links().shares().size(), 1u);
     const auto& shared = d.links().shares()[0];

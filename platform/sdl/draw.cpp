@@ -3,7 +3,6 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <numbers>
 
@@ -195,10 +194,16 @@ const TextCache::Entry* TextCache::get(const std::string& utf8, Font font, float
         items_.splice(items_.begin(), items_, it->second);
         return &it->second->entry;
     }
-    // Widths grow in proportion to the size: the ink of a run ends where the measure says,
-    // give or take the rounding of its edges. One that reaches further is drawn again at
-    // the size that fits.
-    float fitWidth = measure ? measure->width(font, pixelSize, utf8) : 0;
+    // Widths grow in proportion to the size: the ink of a run ends within the width the
+    // measure gives it, give or take the rounding of its edges. One that reaches further is
+    // drawn again at the size that fits. Spaces at its end are no room for ink: a line is
+    // measured, and wrapped to its box, without them.
+    float fitWidth = 0;
+    if (measure) {
+        std::string_view visible = utf8;
+        while (!visible.empty() && visible.back() == ' ') visible.remove_suffix(1);
+        fitWidth = measure->width(font, pixelSize, visible);
+    }
     SDL_Surface* surface = nullptr;
     Entry entry;
     float size = pixelSize;
@@ -505,26 +510,24 @@ void TreeDrawer::drawText(const TextField& t, const Affine& world, float alpha) 
         const TextLine& line = lines[i];
         float left = t.lineX(i);
         float top = t.lineY(i);
-        // Upright runs follow one another at the raster's own widths, so a run never covers
-        // the space that starts the next one.
-        std::optional<float> pen;
         for (std::size_t s = 0; s < line.spans.size(); ++s) {
             const TextSpan& span = line.spans[s];
-            const TextCache::Entry* e =
-                span.text.empty() ? nullptr
-                                  : text_.get(span.text, t.font, pixelSize, span.colour, &t.metrics());
-            float x0 = left + (s < line.spanX.size() ? line.spanX[s] : 0);
-            if (upright && !pen) pen = std::round(world.apply({x0, top}).x);
+            if (span.text.empty() || span.colour.a == 0) continue;
+            const TextCache::Entry* e = text_.get(span.text, t.font, pixelSize, span.colour, &t.metrics());
             if (!e) continue;
-            // The picture's left edge, where a glyph reaching left of the pen begins.
-            float penX = pen.value_or(0) - static_cast<float>(e->originX);
-            if (upright) *pen += static_cast<float>(e->w - e->originX);
-            if (span.colour.a == 0) continue;
+            float x0 = left + (s < line.spanX.size() ? line.spanX[s] : 0);
             SDL_SetTextureAlphaMod(e->texture, a);
             SDL_FRect drawn;
             if (upright) {
-                // One texture pixel on one screen pixel: the sharpest text there is.
+                // One texture pixel on one screen pixel: the sharpest text there is. Each run
+                // starts where the layout measured it, to the nearest pixel: a run placed
+                // after the one before at that one's raster width would carry the rounding
+                // of every width before it, and the end of a full line would leave its box.
+                // (A run's ink ends where its measure says, so it never covers the space that
+                // starts the next one.)
                 Point p = world.apply({x0, top});
+                // The picture's left edge, where a glyph reaching left of the pen begins.
+                float penX = std::round(p.x) - static_cast<float>(e->originX);
                 SDL_FRect dst{penX, std::round(p.y), static_cast<float>(e->w), static_cast<float>(e->h)};
                 SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
                 drawn = {dst.x + e->ink.x, dst.y + e->ink.y, e->ink.w, e->ink.h};

@@ -34,9 +34,10 @@ public:
     TextCache& operator=(const TextCache&) = delete;
 
     // Null when the text cannot be rendered (empty, no such size). With `measure`, the run
-    // is never wider (give or take half a pixel) than those metrics make it at this size in
-    // pixels: the layout measured it so, and a run drawn wider would leave its box. Where
-    // the font's pixels come out wider, the run is drawn a fraction of a pixel smaller.
+    // is never wider (give or take half a pixel), spaces at its end left out, than those
+    // metrics make it at this size in pixels: the layout measured it so, and a run drawn
+    // wider would leave its box. Where the font's pixels come out wider, the run is drawn a
+    // fraction of a pixel smaller.
     const Entry* get(const std::string& utf8, Font font, float pixelSize, Colour colour,
                      const TextMetrics* measure = nullptr);
     std::size_t size() const { return items_.size(); }

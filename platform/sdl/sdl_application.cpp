@@ -29,11 +29,11 @@ void SdlApplication::setTextInput(bool on) {
         SDL_StopTextInput();
 }
 
-void SdlApplication::keyDown(Key key) {
-    if (key == Key::Other) return;
-    KeyEvent event{key, false};
+void SdlApplication::keyDown(KeyEvent event) {
+    if (event.key == Key::Other) return;
+    event.suppressSystem = false;
     if (handlers_.keyDown) handlers_.keyDown(event);
-    if (key == Key::Back && !event.suppressSystem) exit();
+    if (event.key == Key::Back && !event.suppressSystem) exit();
 }
 
 void SdlApplication::setActive(bool active) {

@@ -28,7 +28,8 @@ public:
 
     // A device key went down: the game's handler first; a back key it did not suppress
     // then does what the system does with it, which is to leave the app.
-    void keyDown(Key key);
+    void keyDown(Key key) { keyDown(KeyEvent{key}); }
+    void keyDown(KeyEvent event);
     // The app went to the background (false) or came back (true). Each change is sent
     // once; after going to the background every store with pending writes is flushed.
     // The game's clock stands in between.

@@ -77,19 +77,19 @@ struct SdlPlatform::Impl {
     Stage stage{scheduler};
     SdlSound sound;
     CurlHttp http;
-    SdlLinks links;
+    SdlLinks links{stage.root(), metrics, scheduler, tweens};
     std::filesystem::path folder = preferenceFolder();
     // A copy that is not the first one on this folder reads the stores and writes nothing.
     SingleInstance instance{folder};
-    FolderStoreFiles storeFiles{folder, instance.first() ? FolderStoreFiles::Access::ReadWrite
-                                                         : FolderStoreFiles::Access::ReadOnly};
+    FolderStoreFiles storeFiles{
+        folder, instance.first() ? FolderStoreFiles::Access::ReadWrite : FolderStoreFiles::Access::ReadOnly};
     Stores stores{storeFiles};
     SdlApplication app{stores};
     Random random{static_cast<std::uint64_t>(SDL_GetPerformanceCounter())};
     Services services{stage, scheduler, tweens, sound, stores, http, links, app, random, metrics, modules};
 
     Uint32 wakeEvent = SDL_RegisterEvents(1);  // a later copy asked this one to come forward
-    std::optional<SDL_FingerID> finger;  // the one finger that presses
+    std::optional<SDL_FingerID> finger;        // the one finger that presses
     bool mouseDown = false;
     bool dirty = true;
     bool presented = false;
@@ -168,10 +168,17 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
             }
             break;
         case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_BACKSPACE) {
+            if (e.key.keysym.sym == SDLK_BACKSPACE && stage.focus()) {
                 stage.backspace();
-            } else if (!e.key.repeat) {
-                app.keyDown(deviceKey(e.key.keysym.sym, e.key.keysym.scancode));
+            } else {
+                // Typing goes to a screen that listens for it; a key it does not take is a
+                // key of the app (back, a topic's answer keys).
+                auto typed = typedKey(e.key.keysym.sym, e.key.keysym.mod);
+                // Held letters and erase repeat as typing does; enter and tab act once.
+                bool repeats =
+                    typed && (typed->kind == KeyPress::Kind::Letter || typed->kind == KeyPress::Kind::Erase);
+                bool taken = typed && (!e.key.repeat || repeats) && stage.keyPress(*typed);
+                if (!taken && !e.key.repeat) app.keyDown(keyEvent(e.key.keysym.sym, e.key.keysym.scancode));
             }
             break;
         case SDL_TEXTINPUT:

@@ -284,6 +284,19 @@ void Driver::type(std::string_view utf8) {
     app_.endOfStep();
 }
 
+bool Driver::key(const KeyPress& k) {
+    bool heard = stage_.keyPress(k);
+    scheduler_.runDeferred();
+    app_.endOfStep();
+    return heard;
+}
+
+bool Driver::typeKeys(std::string_view letters) {
+    bool all = true;
+    for (char c : letters) all = key({KeyPress::Kind::Letter, c}) && all;
+    return all;
+}
+
 void Driver::backspace() {
     if (!stage_.focus()) {
         ADD_FAILURE() << "cannot press backspace: no text field has the focus";

@@ -41,6 +41,13 @@ public:
     Driver& operator=(const Driver&) = delete;
 
     Services& services() { return services_; }
+    // The same services with another transport in place of the scripted one (a real
+    // client against a real service).
+    Services servicesWith(Http& http) {
+        Services s = services_;
+        return Services{s.stage, s.scheduler, s.tweens, s.sound,   s.stores, http,
+                        s.links, s.app,       s.random, s.metrics, s.modules};
+    }
     Stage& stage() { return stage_; }
     Node& root() { return stage_.root(); }
     Scheduler& scheduler() { return scheduler_; }
@@ -92,15 +99,24 @@ public:
     // The device's side of the application.
     void background() { app_.background(); }
     void foreground() { app_.foreground(); }
-    KeyEvent key(Key k) {
+    KeyEvent key(Key k) { return key(KeyEvent{k}); }
+    KeyEvent key(KeyEvent k) {
         KeyEvent e = app_.key(k);
         scheduler_.runDeferred();
         return e;
     }
+    // A letter or digit of the keyboard ('t', '1'); Escape is a back key from the keyboard.
+    KeyEvent typeKey(char c) { return key(KeyEvent{Key::Character, c}); }
+    KeyEvent escape() { return key(KeyEvent{Key::Back, 0, true}); }
 
     // Typing into the focused text field (the test fails when none has the focus).
     void type(std::string_view utf8);
     void backspace();
+    // A key of the device's keyboard for a screen that types without a text field; false
+    // when no listener heard it.
+    bool key(const KeyPress& k);
+    // Each letter of `letters` as a key of its own; false when one was not heard.
+    bool typeKeys(std::string_view letters);
 
     // The node at `path` from the stage root; a path whose first name is not a child of
     // the root is looked for deeper (the shallowest match).

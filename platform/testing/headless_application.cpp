@@ -27,11 +27,10 @@ void HeadlessApplication::foreground() {
     if (handlers_.activate) handlers_.activate();
 }
 
-KeyEvent HeadlessApplication::key(Key k) {
-    KeyEvent e;
-    e.key = k;
+KeyEvent HeadlessApplication::key(KeyEvent e) {
+    e.suppressSystem = false;
     if (handlers_.keyDown) handlers_.keyDown(e);
-    if (k == Key::Back && !e.suppressSystem) {
+    if (e.key == Key::Back && !e.suppressSystem) {
         leftByBack_ = true;
         exited_ = true;
     }

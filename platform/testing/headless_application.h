@@ -23,7 +23,8 @@ public:
     // The system's side.
     void background();
     void foreground();
-    KeyEvent key(Key k);
+    KeyEvent key(Key k) { return key(KeyEvent{k}); }
+    KeyEvent key(KeyEvent e);
     // The end of a step of the event loop: an app that asked to exit is ended here.
     void endOfStep();
 

@@ -243,5 +243,54 @@ TEST(StageFocus, AFocusedFieldThatIsDestroyedHandsTheKeyboardBack) {
     EXPECT_EQ(keyboard.size(), 2u);
 }
 
+TEST(StageKeys, TheLatestListenerHearsKeysUntilAFieldHasTheFocusOrItsHandleEnds) {
+    FixedTextMetrics m;
+    Scheduler clock;
+    Stage stage{clock};
+    std::string first, second;
+    auto letters = [](std::string& into) {
+        return [&into](const KeyPress& k) { into += k.kind == KeyPress::Kind::Letter ? k.letter : '#'; };
+    };
+    EXPECT_FALSE(stage.keyPress({KeyPress::Kind::Letter, 'a'})) << "nobody listens";
+    Handle a = stage.listenKeys(letters(first));
+    Handle b = stage.listenKeys(letters(second));
+    EXPECT_TRUE(stage.keyPress({KeyPress::Kind::Letter, 'q'}));
+    EXPECT_TRUE(stage.keyPress({KeyPress::Kind::Erase}));
+    EXPECT_EQ(first, "");
+    EXPECT_EQ(second, "q#");
+    b.cancel();
+    EXPECT_TRUE(stage.keyPress({KeyPress::Kind::Letter, 'w'}));
+    EXPECT_EQ(first, "w");
+
+    // A text field with the focus types through its own route; the listener hears nothing.
+    auto& field = stage.root().add<TextField>(m, "tf_name");
+    field.editable = true;
+    stage.setFocus(&field);
+    EXPECT_FALSE(stage.keyPress({KeyPress::Kind::Letter, 'e'}));
+    stage.setFocus(nullptr);
+    {
+        Handle hold = stage.holdPresses();
+        EXPECT_FALSE(stage.keyPress({KeyPress::Kind::Enter})) << "held like a press";
+    }
+    EXPECT_TRUE(stage.keyPress({KeyPress::Kind::Enter}));
+    EXPECT_EQ(first, "w#");
+    a.cancel();
+    EXPECT_FALSE(stage.keyPress({KeyPress::Kind::Tab}));
+}
+
+TEST(StageKeys, AListenerThatEndsItselfWhileHearingIsSafe) {
+    Scheduler clock;
+    Stage stage{clock};
+    int heard = 0;
+    Handle h;
+    h = stage.listenKeys([&](const KeyPress&) {
+        ++heard;
+        h.cancel();
+    });
+    EXPECT_TRUE(stage.keyPress({KeyPress::Kind::Tab}));
+    EXPECT_FALSE(stage.keyPress({KeyPress::Kind::Tab}));
+    EXPECT_EQ(heard, 1);
+}
+
 }  // namespace
 }  // namespace lx

@@ -19,7 +19,8 @@ Shape& addBackground(Node& parent, std::string name) {
     return s;
 }
 
-Shape& addCard(Node& parent, std::string name, float x, float y, float w, float h, Colour fill, float radius) {
+Shape& addCard(Node& parent, std::string name, float x, float y, float w, float h, Colour fill,
+               float radius) {
     auto& s = parent.add<Shape>(std::move(name));
     s.roundRect(x + 0, y + 4, w, h, radius, shadow);
     s.roundRect(x, y, w, h, radius, fill);
@@ -46,7 +47,8 @@ Node& addButton(Node& parent, const TextMetrics& metrics, std::string name, cons
     return b;
 }
 
-Node& addIconButton(Node& parent, const TextMetrics& metrics, std::string name, float x, float y, IconDrawer draw) {
+Node& addIconButton(Node& parent, const TextMetrics& metrics, std::string name, float x, float y,
+                    IconDrawer draw) {
     ButtonStyle style;
     style.fill = card;
     auto& b = addButton(parent, metrics, std::move(name), "", x, y, 44, 44, style);
@@ -55,7 +57,26 @@ Node& addIconButton(Node& parent, const TextMetrics& metrics, std::string name, 
     return b;
 }
 
-TextField* buttonLabel(Node& button) { return dynamic_cast<TextField*>(button.child("label")); }
+Node& addWideButton(Node& parent, const TextMetrics& m, const std::string& name, const std::string& label,
+                    float x, float y, float w, float h, bool primary, IconDrawer draw) {
+    ButtonStyle style;
+    if (!primary) {
+        style.fill = cardLight;
+        style.label = text;
+    }
+    auto& b = addButton(parent, m, name, draw ? "" : label, x, y, w, h, style);
+    if (draw) {
+        auto& icon = b.add<Shape>("icon");
+        draw(icon, 30, h / 2, 24, primary ? onPrimary : ui::primary);
+        auto& t = addText(b, m, "label", label, w / 2 + 14, 0, 16, primary ? onPrimary : text, Align::Centre);
+        t.y = (h - t.lineHeight()) / 2;
+    }
+    return b;
+}
+
+TextField* buttonLabel(Node& button) {
+    return dynamic_cast<TextField*>(button.child("label"));
+}
 
 void addMuteIcons(Node& button, float cx, float cy, float size) {
     auto& on = button.add<Shape>("iconOn");
@@ -105,7 +126,9 @@ void drawGear(Shape& s, float cx, float cy, float size, Colour c) {
 void drawSpeaker(Shape& s, float cx, float cy, float size, Colour c, bool on) {
     float u = size / 10;
     s.rect(cx - 4 * u, cy - 1.5f * u, 2.2f * u, 3 * u, c);
-    s.polygon({{cx - 2 * u, cy - 1.5f * u}, {cx + 0.8f * u, cy - 4 * u}, {cx + 0.8f * u, cy + 4 * u},
+    s.polygon({{cx - 2 * u, cy - 1.5f * u},
+               {cx + 0.8f * u, cy - 4 * u},
+               {cx + 0.8f * u, cy + 4 * u},
                {cx - 2 * u, cy + 1.5f * u}},
               c);
     if (on) {
@@ -126,13 +149,21 @@ void drawSpeaker(Shape& s, float cx, float cy, float size, Colour c, bool on) {
 
 void drawTrophy(Shape& s, float cx, float cy, float size, Colour c) {
     float u = size / 10;
-    s.polygon({{cx - 3.4f * u, cy - 4 * u}, {cx + 3.4f * u, cy - 4 * u}, {cx + 2.6f * u, cy + 0.2f * u},
-               {cx + 0.9f * u, cy + 1.4f * u}, {cx - 0.9f * u, cy + 1.4f * u}, {cx - 2.6f * u, cy + 0.2f * u}},
+    s.polygon({{cx - 3.4f * u, cy - 4 * u},
+               {cx + 3.4f * u, cy - 4 * u},
+               {cx + 2.6f * u, cy + 0.2f * u},
+               {cx + 0.9f * u, cy + 1.4f * u},
+               {cx - 0.9f * u, cy + 1.4f * u},
+               {cx - 2.6f * u, cy + 0.2f * u}},
               c);
-    s.polyline({{cx - 3.2f * u, cy - 3 * u}, {cx - 4.6f * u, cy - 3 * u}, {cx - 4.2f * u, cy - 0.8f * u},
+    s.polyline({{cx - 3.2f * u, cy - 3 * u},
+                {cx - 4.6f * u, cy - 3 * u},
+                {cx - 4.2f * u, cy - 0.8f * u},
                 {cx - 2.6f * u, cy}},
                0.8f * u, c);
-    s.polyline({{cx + 3.2f * u, cy - 3 * u}, {cx + 4.6f * u, cy - 3 * u}, {cx + 4.2f * u, cy - 0.8f * u},
+    s.polyline({{cx + 3.2f * u, cy - 3 * u},
+                {cx + 4.6f * u, cy - 3 * u},
+                {cx + 4.2f * u, cy - 0.8f * u},
                 {cx + 2.6f * u, cy}},
                0.8f * u, c);
     s.rect(cx - 0.7f * u, cy + 1.2f * u, 1.4f * u, 1.6f * u, c);
@@ -176,6 +207,22 @@ void drawUpload(Shape& s, float cx, float cy, float size, Colour c) {
     s.roundRect(cx - 4 * u, cy + 3 * u, 8 * u, 1.4f * u, 0.5f * u, c);
 }
 
+void drawBack(Shape& s, float cx, float cy, float size, Colour c) {
+    float u = size / 10;
+    s.polyline({{cx + 1.5f * u, cy - 3.5f * u}, {cx - 2 * u, cy}, {cx + 1.5f * u, cy + 3.5f * u}}, 1.6f * u,
+               c);
+}
+
+void drawOn(Shape& s, float cx, float cy, float size, Colour c) {
+    float u = size / 10;
+    s.polyline({{cx - 1.5f * u, cy - 3.5f * u}, {cx + 2 * u, cy}, {cx - 1.5f * u, cy + 3.5f * u}}, 1.6f * u,
+               c);
+}
+
+void drawSound(Shape& s, float cx, float cy, float size, Colour c) {
+    drawSpeaker(s, cx, cy, size, c, true);
+}
+
 void drawStar(Shape& s, float cx, float cy, float size, Colour c) {
     float ro = size / 2, ri = ro * 0.45f;
     std::vector<Point> pts;
@@ -185,6 +232,13 @@ void drawStar(Shape& s, float cx, float cy, float size, Colour c) {
         pts.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     s.polygon(pts, c);
+}
+
+void drawShare(Shape& s, float cx, float cy, float size, Colour c) {
+    float u = size / 10;
+    Point a{cx + 3 * u, cy - 3.2f * u}, b{cx - 3 * u, cy}, d{cx + 3 * u, cy + 3.2f * u};
+    s.polyline({a, b, d}, 1.1f * u, c);
+    for (Point p : {a, b, d}) s.circle(p.x, p.y, 1.8f * u, c);
 }
 
 }  // namespace lx::ui

@@ -34,7 +34,14 @@ TextField* buttonLabel(Node& button);
 
 // A 44 x 44 button showing an icon drawn by `draw` (about its centre, 26 units).
 using IconDrawer = void (*)(Shape&, float cx, float cy, float size, Colour);
-Node& addIconButton(Node& parent, const TextMetrics& metrics, std::string name, float x, float y, IconDrawer draw);
+Node& addIconButton(Node& parent, const TextMetrics& metrics, std::string name, float x, float y,
+                    IconDrawer draw);
+
+// A button of the primary colour (or the secondary card colour) with its label, and with an
+// icon at its left end when `draw` is given.
+Node& addWideButton(Node& parent, const TextMetrics& metrics, const std::string& name,
+                    const std::string& label, float x, float y, float w, float h, bool primary,
+                    IconDrawer draw = nullptr);
 
 // The sound toggle's icons, about (cx, cy): the speaker in look 1 (sound on) and the
 // crossed speaker in look 2 (sound off). Every sound toggle shows these.
@@ -47,9 +54,9 @@ Node& addMuteButton(Node& parent, const TextMetrics& metrics, std::string name, 
 void setEnabled(Node& control, bool enabled);
 
 // A text field placed at (x, y); centred text puts its centre at x.
-TextField& addText(Node& parent, const TextMetrics& metrics, std::string name, const std::string& text, float x,
-                   float y, float size = sizeBody, Colour colour = ui::text, Align align = Align::Left,
-                   Font font = Font::Bold);
+TextField& addText(Node& parent, const TextMetrics& metrics, std::string name, const std::string& text,
+                   float x, float y, float size = sizeBody, Colour colour = ui::text,
+                   Align align = Align::Left, Font font = Font::Bold);
 
 // Icons drawn into `s` about the centre (cx, cy), fitting a box of `size`.
 void drawGear(Shape& s, float cx, float cy, float size, Colour c);
@@ -61,5 +68,11 @@ void drawTick(Shape& s, float cx, float cy, float size, Colour c);
 void drawCross(Shape& s, float cx, float cy, float size, Colour c);
 void drawUpload(Shape& s, float cx, float cy, float size, Colour c);
 void drawStar(Shape& s, float cx, float cy, float size, Colour c);
+// A chevron pointing left (back) or right (on).
+void drawBack(Shape& s, float cx, float cy, float size, Colour c);
+void drawOn(Shape& s, float cx, float cy, float size, Colour c);
+// The speaker with its sound waves: the mute buttons' icon.
+void drawSound(Shape& s, float cx, float cy, float size, Colour c);
+void drawShare(Shape& s, float cx, float cy, float size, Colour c);
 
 }  // namespace lx::ui

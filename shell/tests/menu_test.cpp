@@ -105,13 +105,15 @@ TEST_F(ShellTest, ThePopupOpensWithItsControlsAndClosesAgain) {
     EXPECT_NE(d.pressable("menu/btnMenu/btnQuit"), "");
     d.tap("menu/btnMenu/btnClose");
     EXPECT_TRUE(shell->popupOpen());
-    for (const char* c : {"btnRate", "btnAbout", "btnQuit", "btnMute"})
+    for (const char* c : {"btnRate", "btnAbout", "btnQuit", "btnMute", "btnShare", "mcBanner"})
         EXPECT_EQ(d.pressable(std::string("menu/btnMenu/") + c), "") << c;
     EXPECT_TRUE(d.node("menu/btnMenu/linka2")->visible);
     EXPECT_EQ(d.node("menu/btnMenu/btnMute")->look(), 1);
     d.tap("menu/btnMenu/btnClose");
     EXPECT_FALSE(shell->popupOpen());
     EXPECT_FALSE(d.node("menu/btnMenu/btnQuit")->visible);
+    EXPECT_FALSE(d.node("menu/btnMenu/btnShare")->visible);
+    EXPECT_FALSE(d.node("menu/btnMenu/mcBanner")->visible);
 }
 
 TEST_F(ShellTest, ARatedPlayerSeesNoRateButtonAndAMutedOneTheOffLook) {

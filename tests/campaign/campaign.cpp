@@ -22,8 +22,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The keys whose values only ever grow: the overall score and the total last sent, and
-// each topic's total, total last sent and bests.
-const std::array<const char*, 8> topicKeys{"total", "best", "g1", "g2", "g3", "g4", "g5", "g6"};
+// each topic's total, total last sent and bests. A word-pair topic keeps its total as
+// "score"; the other families as "total".
+using TopicKeys = std::array<const char*, 8>;
+const TopicKeys topicKeys{"total", "best", "g1", "g2", "g3", "g4", "g5", "g6"};
+const TopicKeys pairTopicKeys{"score", "best", "g1", "g2", "g3", "g4", "g5", "g6"};
+const TopicKeys& keysOf(const TopicInfo& t) {
+    return t.family == Family::WordPair ? pairTopicKeys : topicKeys;
+}
 const std::array<const char*, 2> profileKeys{"score", "best"};
 
 std::string fileText(const fs::path& p) {
@@ -238,7 +244,11 @@ bool Campaign::event() {
     if (!hadPanel && shell_->leader()) ++reach_.panels;
     auto* topic = dynamic_cast<TopicCore*>(shell_->module());
     std::string screen = topic ? topic->name() + "/" + topic->screen() : std::string();
-    if (topic && topic->screen() == "over" && screen != lastScreen_) ++reach_.rounds;
+    if (topic && topic->screen() == "over" && screen != lastScreen_) {
+        ++reach_.rounds;
+        if (const TopicInfo* info = topicByModule(topic->name()))
+            ++reach_.familyRounds[static_cast<std::size_t>(info->family)];
+    }
     lastScreen_ = screen;
     check();
     return !::testing::Test::HasFailure();
@@ -291,27 +301,22 @@ void Campaign::check() {
         auto v = it->second->find(key);
         return v != it->second->end() && v->is_number_integer() ? boundedPoints(v->get<std::int64_t>()) : 0;
     };
-    auto rising = [&](const std::string& store, bool profile) {
+    auto rising = [&](const std::string& store, const auto& keys) {
         auto& highs = highest_[store];
-        auto each = [&](const auto& keys) {
-            for (std::size_t i = 0; i < keys.size(); ++i) {
-                std::int64_t v = points(store, keys[i]);
-                EXPECT_GE(v, highs[i]) << store << "/" << keys[i] << " went down";
-                highs[i] = std::max(highs[i], v);
-            }
-        };
-        if (profile)
-            each(profileKeys);
-        else
-            each(topicKeys);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::int64_t v = points(store, keys[i]);
+            EXPECT_GE(v, highs[i]) << store << "/" << keys[i] << " went down";
+            highs[i] = std::max(highs[i], v);
+        }
     };
     const std::string profile = ProfileStore::storeName;
     if (points(profile, "score") > highest_[profile][0]) ++reach_.scored;
-    rising(profile, true);
+    rising(profile, profileKeys);
     std::int64_t totals = 0;
     for (const TopicInfo& t : catalogue()) {
-        rising(std::string(t.storeName), false);
-        totals = addPoints(totals, points(std::string(t.storeName), "total"));
+        const std::string store(t.storeName);
+        rising(store, keysOf(t));
+        totals = addPoints(totals, points(store, keysOf(t)[0]));
     }
     EXPECT_EQ(points(profile, "score"), totals) << "the overall is the sum of what the topics hold";
 

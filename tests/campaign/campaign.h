@@ -36,6 +36,7 @@ public:
     // What the campaign did, for a look at how much of the game it reached.
     struct Reach {
         int launches = 0, kills = 0, rounds = 0, scored = 0, panels = 0, answers = 0;
+        std::array<int, 3> familyRounds{};  // rounds ended, by the family of their topic
     };
     const Reach& reach() const { return reach_; }
 

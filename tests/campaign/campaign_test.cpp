@@ -46,10 +46,10 @@ TEST_P(Campaign, RandomEventsNeverLoseOrSplitThePlayersData) {
     }
     const auto& r = c.reach();
     std::printf(
-        "campaign: seed %llu, %d events: %d launches, %d kills, %d rounds ended (%d with points), "
-        "%d leaderboard panels, %d HTTP answers\n",
-        static_cast<unsigned long long>(seed), c.events(), r.launches, r.kills, r.rounds, r.scored, r.panels,
-        r.answers);
+        "campaign: seed %llu, %d events: %d launches, %d kills, %d rounds ended (%d with points; "
+        "%d sentence-gap, %d word-form, %d word-pair), %d leaderboard panels, %d HTTP answers\n",
+        static_cast<unsigned long long>(seed), c.events(), r.launches, r.kills, r.rounds, r.scored,
+        r.familyRounds[0], r.familyRounds[1], r.familyRounds[2], r.panels, r.answers);
     // The campaign reaches the parts of the game it is there to try.
     if (eventsPerSeed >= 2000) {
         EXPECT_GT(r.rounds, 0);

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "tests/e2e/game_window.h"
+#include "topic_frame/catalogue.h"
 
 namespace lx::e2e {
 namespace {
@@ -123,20 +124,24 @@ TEST_F(GameWindow, KilledAtRandomMomentsItKeepsEveryStoreWholeAndEverythingItSav
         player.kill();
 
         auto stores = storesOnDisk(folder);
-        std::int64_t totals = 0;
-        for (auto& [name, doc] : stores) {
-            if (name.find('.') != std::string::npos) continue;  // a copy kept aside
-            const bool profile = name == "leximbaSssss";
-            std::vector<std::string> keys =
-                profile ? std::vector<std::string>{"score", "best"}
-                        : std::vector<std::string>{"total", "best", "g1", "g2", "g3", "g4", "g5", "g6"};
+        // Keys that only grow, per store: the profile's overall and total last sent, each
+        // topic's total (a word-pair topic keeps it as "score"), total last sent and bests.
+        auto rising = [&](const std::string& name, const std::vector<std::string>& keys) {
             for (const std::string& key : keys) {
                 std::int64_t& high = highest[name + "/" + key];
-                EXPECT_GE(points(doc, key.c_str()), high) << name << "/" << key << " went down";
-                if (profile && key == "score" && points(doc, "score") > high) ++rounds;
-                high = std::max(high, points(doc, key.c_str()));
+                EXPECT_GE(points(stores[name], key.c_str()), high) << name << "/" << key << " went down";
+                high = std::max(high, points(stores[name], key.c_str()));
             }
-            if (!profile) totals += points(doc, "total");
+        };
+        const std::int64_t overall = points(stores["leximbaSssss"], "score");
+        if (overall > highest["leximbaSssss/score"]) ++rounds;
+        rising("leximbaSssss", {"score", "best"});
+        std::int64_t totals = 0;
+        for (const TopicInfo& t : catalogue()) {
+            const std::string name(t.storeName);
+            const char* total = t.family == Family::WordPair ? "score" : "total";
+            rising(name, {total, "best", "g1", "g2", "g3", "g4", "g5", "g6"});
+            totals += points(stores[name], total);
         }
         EXPECT_EQ(points(stores["leximbaSssss"], "score"), totals) << "the overall is what the topics hold";
         if (HasFailure()) return;

@@ -15,17 +15,15 @@ SentenceTopic::SentenceTopic(Services& services, const FrameSettings& frame, con
     addScreen("game", [this](Node& layer, Scope& scope) {
         run_.emplace(this->services());
         onLeave(scope, [this] { run_.reset(); });
-        buildGame(layer, scope);
+        run_->controls.emplace(buildGame(layer));
         startRound();
     });
 }
 
-TextField* SentenceTopic::field(const char* path) {
-    return screen() == "game" ? dynamic_cast<TextField*>(screenLayer().find(path)) : nullptr;
-}
 
-Node* SentenceTopic::control(const char* path) {
-    return screen() == "game" ? screenLayer().find(path) : nullptr;
+SentenceTopic::~SentenceTopic() {
+    // The round's state goes with the game screen, before the round's members do.
+    closeScreens();
 }
 
 // ---- preload ----
@@ -67,34 +65,32 @@ void SentenceTopic::startRound() {
     roundOver_ = false;
 
     bool practice = isPractice(gameMode);
-    run_->lives.reset(5, practice ? nullptr : field("tf_lives"));
+    run_->lives.reset(5, practice ? nullptr : &ui()->tfLives);
     if (!practice) {
         if (gameMode == timeLimitMode) timeLimit = round_.roundSeconds;
         run_->countdown.start(timeLimit, [this](int) { countdown(); });
-        control("mcPractice")->visible = false;
-        field("tf_limit")->setText(std::to_string(timeLimit));
+        ui()->mcPractice.visible = false;
+        ui()->tfLimit.setText(std::to_string(timeLimit));
         if (gameMode == timeLimitMode)
-            if (auto* cap = field("tf_bonus_info")) cap->setText("LIMIT");
+            if (TextField* cap = ui()->tfBonusInfo) cap->setText("LIMIT");
     } else {
         // Practice has no countdown.
-        for (const char* c : {"tf_lives", "tf_limit", "tf_score", "heart", "heartHolder", "livesPill",
-                              "limitPill", "scorePill", "statIcons"})
-            if (Node* n = control(c)) n->visible = false;
-        control("mcPractice")->visible = true;
-        for (const char* c : {"tf_bonus_info", "tf_score_info"})
-            if (auto* cap = field(c)) cap->setText("");
+        for (Node* n : ui()->scoredOnly) n->visible = false;
+        ui()->mcPractice.visible = true;
+        for (TextField* cap : {ui()->tfBonusInfo, ui()->tfScoreInfo})
+            if (cap) cap->setText("");
     }
-    if (!practice) field("tf_score")->setText("0");
+    if (!practice) ui()->tfScore.setText("0");
 
-    Node* next = control("btnNext");
+    Node* next = &ui()->btnNext;
     next->visible = false;
     next->onPress = [this] { showNext(); };
-    Node* hintBtn = control("btnHint");
+    Node* hintBtn = &ui()->btnHint;
     hintBtn->onPress = [this] { hint(); };
     initSentence();
-    control("btnBc")->onPress = [this] { changeColor(); };
-    control("btnExit")->onPress = [this] { showEnd(); };
-    setMute(*control("btnMute"));
+    ui()->btnBc.onPress = [this] { changeColor(); };
+    ui()->btnExit.onPress = [this] { showEnd(); };
+    setMute(ui()->btnMute);
 }
 
 // ---- laying out a sentence ----
@@ -106,7 +102,7 @@ void SentenceTopic::setRoundLabel() {
         label += "/" + std::to_string(round_.sentencesMode1);
     else if (isPractice(gameMode) && round_.practiceLength > 0)
         label += "/" + std::to_string(round_.practiceLength);
-    field("mcRound/tf_round")->setText(label);
+    ui()->tfRound.setText(label);
 }
 
 void SentenceTopic::initSentence() {
@@ -115,17 +111,17 @@ void SentenceTopic::initSentence() {
     showTick(1);
     if (gameMode == seriesMode) {
         timeLimit = round_.perSentence;
-        field("tf_limit")->setText(std::to_string(timeLimit));
+        ui()->tfLimit.setText(std::to_string(timeLimit));
     }
     setRoundLabel();
     sentence = upperCase(e.sentence);
     a_played.emplace_back(sentence, upperCase(e.answer));
     outcomes.emplace_back();
-    Node* panel = control("mcHelp");
+    Node* panel = &ui()->mcHelp;
     shake(*panel, 15, 10);
     correctA = upperCase(e.answer);
     auto question = questionView(sentence, correctA, round_.gap, ui::text, ui::gap);
-    TextField* tf = field("mcHelp/tf");
+    TextField* tf = &ui()->sentence;
     fitSentence(*tf, question.spans, completedView(sentence, correctA, round_.gap, ui::text, ui::gap).spans);
     tf->setSpans(question.spans);
     auto pieces = e.choiceList();
@@ -137,7 +133,7 @@ void SentenceTopic::initSentence() {
 }
 
 void SentenceTopic::layChoices(const std::vector<std::string>& pieces) {
-    Node* holder = control("holder");
+    Node* holder = &ui()->holder;
     // A long set of choices takes smaller text, a step at a time, rather than a line
     // below the area.
     constexpr float smallestText = 16;
@@ -187,13 +183,13 @@ void SentenceTopic::tapWord(Node& tile) {
         tile.onPress = nullptr;
         current = 1;
         if (round_.holdCountdown) paused = true;
-        Node* answers = control("holder2");
+        Node* answers = &ui()->holder2;
         auto owned = tile.parent()->removeChild(tile);
         Node& moved = answers->addChild(std::move(owned));
         posX = lineSpace = 0;
         place(moved);
         answers->x = Stage::width / 2 - moved.tag("w") / 2;
-        putTiles(*control("holder"));  // the choices left close up
+        putTiles(ui()->holder);  // the choices left close up
         playSound(round_.comboSound);
         showTick(2);
         outcomes.back().finished = true;
@@ -206,7 +202,7 @@ void SentenceTopic::tapWord(Node& tile) {
         updateHint();
         showTick(3);
         if (round_.floatingHeart)
-            if (Node* heart = control("heartHolder/heartMc")) {
+            if (Node* heart = ui()->heartMc) {
                 // Seen only while it floats: at rest it would stand over the lives icon.
                 heart->visible = true;
                 run_->heartTween = services().tweens.fromTo(*heart, Prop::Y, 38.4f, -83, 1000,
@@ -221,8 +217,8 @@ void SentenceTopic::tapWord(Node& tile) {
 }
 
 void SentenceTopic::showTick(int look) {
-    Node* tick = control("mcTick");
-    if (!tick) return;
+    if (!ui()) return;
+    Node* tick = &ui()->mcTick;
     run_->tickX.cancel();
     run_->tickY.cancel();
     run_->tickReset.cancel();
@@ -232,7 +228,7 @@ void SentenceTopic::showTick(int look) {
     auto settle = [this] {
         // The tick holds its last look while taps are closed, and goes blank otherwise.
         if (allow)
-            if (Node* t = control("mcTick")) t->setLook(1);
+            if (GameControls* u = ui()) u->mcTick.setLook(1);
     };
     if (look == 2 && !round_.tickAnimates) return;
     // A short pop-in; the tick then holds or goes blank.
@@ -248,7 +244,7 @@ void SentenceTopic::checkLevelComplete() {
     allow = false;
     updateHint();
     auto view = completedView(sentence, correctA, round_.gap, ui::text, ui::gap);
-    field("mcHelp/tf")->setSpans(view.spans);
+    ui()->sentence.setSpans(view.spans);
     int delay = isPractice(gameMode) ? round_.completionDelayPractice : round_.completionDelay;
     run_->completion = services().scheduler.after(delay, [this] { wordComplete(); });
 }
@@ -264,9 +260,9 @@ void SentenceTopic::wordComplete() {
         showNext();
         return;
     }
-    Node* next = control("btnNext");
+    Node* next = &ui()->btnNext;
     next->visible = true;
-    control("holder")->visible = false;
+    ui()->holder.visible = false;
     if (round_.practiceLength > 0 && current_a + 1 >= round_.practiceLength) next->setLook(2);
 }
 
@@ -280,18 +276,18 @@ void SentenceTopic::showNext() {
         services().random.shuffle(a);
         reshuffled = true;
     }
-    control("btnNext")->visible = false;
-    control("holder")->visible = true;
+    ui()->btnNext.visible = false;
+    ui()->holder.visible = true;
     allow = true;
     all_.clear();
     run_->shaker.stopAll();
-    control("holder")->clearChildren();
-    control("holder2")->clearChildren();
+    ui()->holder.clearChildren();
+    ui()->holder2.clearChildren();
     current_a = reshuffled ? 0 : current_a + 1;
     if (round_.labelFromCounter) ++counterS;
     posX = lineSpace = 0;
     current = 0;
-    control("btnHint")->visible = true;
+    ui()->btnHint.visible = true;
     bool limited = gameMode == seriesMode || (isPractice(gameMode) && round_.practiceLength > 0);
     int length = gameMode == seriesMode ? round_.sentencesMode1 : round_.practiceLength;
     if (limited && current_a == length) {
@@ -309,7 +305,7 @@ void SentenceTopic::showNext() {
 
 void SentenceTopic::addScore(int points) {
     score = changePoints(score, points);
-    if (auto* tf = field("tf_score")) tf->setText(std::to_string(score));
+    if (GameControls* u = ui()) u->tfScore.setText(std::to_string(score));
     if (points < 0 && run_->lives.lose()) showEnd();
 }
 
@@ -318,7 +314,7 @@ void SentenceTopic::countdown() {
     if (round_.holdCountdown && paused) return;
     timeLimit = std::max(0, timeLimit - 1);
     run_->countdown.set(timeLimit);
-    if (auto* tf = field("tf_limit")) tf->setText(std::to_string(timeLimit));
+    if (GameControls* u = ui()) u->tfLimit.setText(std::to_string(timeLimit));
     if (gameMode == timeLimitMode && timeLimit == 0) showEnd();
 }
 
@@ -336,8 +332,9 @@ void SentenceTopic::showEnd() {
 // ---- colours ----
 
 void SentenceTopic::changeColor() {
-    Node* bc = control("btnBc");
-    if (!bc || std::fmod(bc->rotation, 180.f) != 0) return;
+    if (!ui()) return;
+    Node* bc = &ui()->btnBc;
+    if (std::fmod(bc->rotation, 180.f) != 0) return;
     run_->bcTween = services().tweens.to(*bc, Prop::Rotation, bc->rotation + 180, 200);
     for (auto& ref : all_) {
         Node* tile = ref.get();
@@ -381,8 +378,8 @@ void SentenceTopic::hint() {
 void SentenceTopic::updateHint() {
     // Bright and pressable only while it can fade something: in practice, while the
     // sentence is open and a wrong tile is still untouched.
-    Node* btn = control("btnHint");
-    if (!btn) return;
+    if (!ui()) return;
+    Node* btn = &ui()->btnHint;
     bool can = isPractice(gameMode) && allow;
     if (can) {
         auto open = tiles();

@@ -8,15 +8,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/points.h"
 #include "topic_frame/round_kit/countdown.h"
 #include "topic_frame/round_kit/lives.h"
-#include "platform/points.h"
 #include "topic_frame/round_kit/shake.h"
+#include "topic_frame/round_kit/tile_placement.h"
 #include "topic_frame/topic.h"
 #include "topics/sentence_gap/bank.h"
 #include "topics/sentence_gap/round_settings.h"
 #include "topics/sentence_gap/sentence_frames.h"
-#include "topic_frame/round_kit/tile_placement.h"
 
 namespace lx {
 
@@ -24,6 +24,7 @@ class SentenceTopic : public Topic {
 public:
     SentenceTopic(Services& services, const FrameSettings& frame, const RoundSettings& round,
                   std::vector<SentenceEntry> bank);
+    ~SentenceTopic() override;
 
     // --- round state ---
     std::vector<SentenceEntry> a;
@@ -71,8 +72,31 @@ protected:
     void fillReview(Node& content) override;
 
 private:
+    // The controls of the game screen that the round uses after building it.
+    struct GameControls {
+        Node& btnExit;
+        Node& btnMute;
+        Node& btnBc;
+        Node& btnHint;
+        Node& btnNext;
+        Node& holder;   // the choices' tiles
+        Node& holder2;  // the right tile, once tapped
+        Node& mcHelp;   // the sentence's card
+        TextField& sentence;
+        Node& mcPractice;
+        Node& mcTick;
+        TextField& tfRound;
+        TextField& tfLives;
+        TextField& tfLimit;
+        TextField& tfScore;
+        TextField* tfBonusInfo;  // the countdown's caption, where the round has captions
+        TextField* tfScoreInfo;
+        Node* heartMc;                  // the floating heart, where the round has one
+        std::vector<Node*> scoredOnly;  // what practice hides: lives, countdown, score
+    };
+
     void buildPreload(Node& layer, Scope& scope);
-    void buildGame(Node& layer, Scope& scope);
+    GameControls buildGame(Node& layer);
     void startRound();
     Node& makeTile(Node& parent, const std::string& text, int index, float textSize);
     void place(Node& tile);
@@ -88,8 +112,8 @@ private:
     void setRoundLabel();
     void updateHint();
     void showTick(int look);
-    TextField* field(const char* path);
-    Node* control(const char* path);
+    // The game screen's controls while it is shown; null otherwise.
+    GameControls* ui() { return run_ && run_->controls ? &*run_->controls : nullptr; }
 
     // What a round runs while its screen is shown: it ends with the screen, so nothing
     // of it outlives the round or reaches another screen.
@@ -98,6 +122,7 @@ private:
         Countdown countdown;
         Shaker shaker;
         Lives lives;
+        std::optional<GameControls> controls;
         Handle completion, heartTween, bcTween, tickX, tickY, tickReset;
     };
 

@@ -15,7 +15,9 @@ constexpr float cardY = 130, cardH = 170, sentenceY = 150, sentenceBottom = card
 constexpr float answersY = 352, choicesY = 424, barY = 600, roomAboveBar = 8;
 constexpr Colour tileText = Colour::rgb(0x14203A);  // dark on every tile look, for contrast
 
-void drawClose(Shape& s, float cx, float cy, float size, Colour c) { ui::drawCross(s, cx, cy, size * 0.8f, c); }
+void drawClose(Shape& s, float cx, float cy, float size, Colour c) {
+    ui::drawCross(s, cx, cy, size * 0.8f, c);
+}
 void drawBulb(Shape& s, float cx, float cy, float size, Colour c) {
     float u = size / 10;
     s.circle(cx, cy - 1 * u, 3.4f * u, c);
@@ -30,14 +32,21 @@ void drawPalette(Shape& s, float cx, float cy, float size, Colour) {
 }
 
 // A caption above a value, on a small pill.
-TextField& addStat(Node& layer, const TextMetrics& m, const std::string& pill, const std::string& caption,
-                   const std::string& value, float x, float w, bool withCaption) {
+struct Stat {
+    Shape& pill;
+    TextField* caption;  // none without captions
+    TextField& value;
+};
+Stat addStat(Node& layer, const TextMetrics& m, const std::string& pill, const std::string& caption,
+             const std::string& value, float x, float w, bool withCaption) {
     auto& bg = layer.add<Shape>(pill);
     bg.roundRect(x, 66, w, 50, 12, ui::card);
+    TextField* cap = nullptr;
     if (withCaption)
-        ui::addText(layer, m, caption, "", x + w / 2, 70, 11, ui::textSecondary, Align::Centre);
-    return ui::addText(layer, m, value, "0", x + w / 2, withCaption ? 84 : 78, 22, ui::text, Align::Centre,
-                       Font::Black);
+        cap = &ui::addText(layer, m, caption, "", x + w / 2, 70, 11, ui::textSecondary, Align::Centre);
+    auto& v = ui::addText(layer, m, value, "0", x + w / 2, withCaption ? 84 : 78, 22, ui::text, Align::Centre,
+                          Font::Black);
+    return {bg, cap, v};
 }
 
 }  // namespace
@@ -94,22 +103,27 @@ void SentenceTopic::fitSentence(TextField& tf, const std::vector<TextSpan>& ques
     }
 }
 
-void SentenceTopic::buildGame(Node& layer, Scope&) {
+SentenceTopic::GameControls SentenceTopic::buildGame(Node& layer) {
     const TextMetrics& m = services().metrics;
     ui::addBackground(layer);
-    ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawClose);
-    ui::addMuteButton(layer, m, "btnMute", W - ui::margin - 44, 14);
+    auto& exit = ui::addIconButton(layer, m, "btnExit", ui::margin, 14, drawClose);
+    auto& mute = ui::addMuteButton(layer, m, "btnMute", W - ui::margin - 44, 14);
     auto& label = layer.add<Node>("mcRound");
-    ui::addText(label, m, "tf_round", "ROUND 1", W / 2, 24, 22, ui::text, Align::Centre, Font::Black);
+    auto& round =
+        ui::addText(label, m, "tf_round", "ROUND 1", W / 2, 24, 22, ui::text, Align::Centre, Font::Black);
 
     // Lives, countdown and score.
     float w = (W - 2 * ui::margin - 20) / 3;
-    auto& lives = addStat(layer, m, "livesPill", "cap_lives", "tf_lives", ui::margin, w, false);
-    lives.x += 14;
+    Stat lives = addStat(layer, m, "livesPill", "cap_lives", "tf_lives", ui::margin, w, false);
+    lives.value.x += 14;
     auto& heartIcon = layer.add<Shape>("heart");
     ui::drawHeart(heartIcon, ui::margin + 30, 91, 24, ui::heart);
-    addStat(layer, m, "limitPill", "tf_bonus_info", "tf_limit", ui::margin + w + 10, w, round_.captions);
-    addStat(layer, m, "scorePill", "tf_score_info", "tf_score", ui::margin + 2 * (w + 10), w, round_.captions);
+    Stat limit =
+        addStat(layer, m, "limitPill", "tf_bonus_info", "tf_limit", ui::margin + w + 10, w, round_.captions);
+    Stat points = addStat(layer, m, "scorePill", "tf_score_info", "tf_score", ui::margin + 2 * (w + 10), w,
+                          round_.captions);
+    std::vector<Node*> scoredOnly{&lives.value, &limit.value, &points.value, &heartIcon,
+                                  &lives.pill,  &limit.pill,  &points.pill};
     if (!round_.captions) {
         // Without captions, small icons tell the countdown from the score.
         auto& icons = layer.add<Shape>("statIcons");
@@ -118,9 +132,11 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
         icons.circle(cx, 91, 7.5f, ui::card);
         icons.polyline({{cx, 85}, {cx, 91}, {cx + 4, 94}}, 2, ui::textSecondary);
         ui::drawStar(icons, ui::margin + 2 * (w + 10) + 22, 91, 22, ui::primary);
+        scoredOnly.push_back(&icons);
     }
-    if (auto* cap = dynamic_cast<TextField*>(layer.find("tf_bonus_info"))) cap->setText("BONUS");
-    if (auto* cap = dynamic_cast<TextField*>(layer.find("tf_score_info"))) cap->setText("SCORE");
+    if (limit.caption) limit.caption->setText("BONUS");
+    if (points.caption) points.caption->setText("SCORE");
+    Node* heartMc = nullptr;
     if (round_.floatingHeart) {
         auto& floating = layer.add<Node>("heartHolder");
         floating.x = ui::margin + 22;
@@ -132,11 +148,14 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
         h.y = 38.4f;
         h.alpha = 0.9f;
         h.visible = false;  // shown while it floats up from a wrong tap
+        heartMc = &h;
+        scoredOnly.push_back(&floating);
     }
     auto& practice = layer.add<Node>("mcPractice");
     auto& badge = practice.add<Shape>("bg");
     badge.roundRect(W / 2 - 80, 68, 160, 44, 22, ui::tile2);
-    ui::addText(practice, m, "tf", "PRACTICE", W / 2, 79, ui::sizeBody, ui::onPrimary, Align::Centre, Font::Black);
+    ui::addText(practice, m, "tf", "PRACTICE", W / 2, 79, ui::sizeBody, ui::onPrimary, Align::Centre,
+                Font::Black);
 
     // The sentence.
     auto& panel = layer.add<Node>("mcHelp");
@@ -177,14 +196,34 @@ void SentenceTopic::buildGame(Node& layer, Scope&) {
     }
     bc.x += 22;
     bc.y += 22;
-    ui::addIconButton(layer, m, "btnHint", ui::margin + 56, barY, drawBulb);
+    auto& hintButton = ui::addIconButton(layer, m, "btnHint", ui::margin + 56, barY, drawBulb);
     auto& next = ui::addButton(layer, m, "btnNext", "", W - ui::margin - 160, barY - 4, 160, 52);
-    auto& go = ui::addText(next, m, "label", "NEXT", 80, 0, ui::sizeBody, ui::onPrimary, Align::Centre, Font::Black);
+    auto& go =
+        ui::addText(next, m, "label", "NEXT", 80, 0, ui::sizeBody, ui::onPrimary, Align::Centre, Font::Black);
     go.y = 26 - go.lineHeight() / 2;
     go.lookTag = 1;
-    auto& done = ui::addText(next, m, "label2", "FINISH", 80, go.y, ui::sizeBody, ui::onPrimary, Align::Centre,
-                             Font::Black);
+    auto& done = ui::addText(next, m, "label2", "FINISH", 80, go.y, ui::sizeBody, ui::onPrimary,
+                             Align::Centre, Font::Black);
     done.lookTag = 2;
+    return {exit,
+            mute,
+            bc,
+            hintButton,
+            next,
+            choices,
+            answers,
+            panel,
+            tf,
+            practice,
+            tick,
+            round,
+            lives.value,
+            limit.value,
+            points.value,
+            limit.caption,
+            points.caption,
+            heartMc,
+            std::move(scoredOnly)};
 }
 
 }  // namespace lx

@@ -59,6 +59,58 @@ TEST(Keys, DeviceKeysByCodeOrPosition) {
     for (const auto& c : cases) EXPECT_EQ(deviceKey(c.sym, c.scancode), c.key) << SDL_GetKeyName(c.sym);
 }
 
+TEST(Keys, PlayerKeysCarryTheirCharacterAndEscapeIsAKeyboardBack) {
+    struct Case {
+        SDL_Keycode sym;
+        Key key;
+        char character;
+        bool escape;
+    };
+    const Case cases[] = {
+        {SDLK_ESCAPE, Key::Back, 0, true},       {SDLK_AC_BACK, Key::Back, 0, false},
+        {SDLK_LEFT, Key::Left, 0, false},        {SDLK_RIGHT, Key::Right, 0, false},
+        {SDLK_t, Key::Character, 't', false},    {SDLK_z, Key::Character, 'z', false},
+        {SDLK_1, Key::Character, '1', false},    {SDLK_KP_4, Key::Character, '4', false},
+        {SDLK_KP_0, Key::Character, '0', false}, {SDLK_UP, Key::Other, 0, false},
+        {SDLK_MENU, Key::Menu, 0, false},
+    };
+    for (const auto& c : cases) {
+        KeyEvent e = keyEvent(c.sym, SDL_GetScancodeFromKey(c.sym));
+        EXPECT_EQ(e.key, c.key) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(e.character, c.character) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(e.escape, c.escape) << SDL_GetKeyName(c.sym);
+    }
+}
+
+TEST(Keys, TypedKeysAreLettersEraseEnterAndTab) {
+    using Kind = KeyPress::Kind;
+    struct Case {
+        SDL_Keycode sym;
+        Uint16 mod;
+        std::optional<KeyPress> typed;
+    };
+    const Case cases[] = {
+        {SDLK_a, KMOD_NONE, KeyPress{Kind::Letter, 'a'}},
+        {SDLK_z, KMOD_LSHIFT, KeyPress{Kind::Letter, 'Z'}},
+        {SDLK_c, KMOD_LCTRL, std::nullopt},  // a shortcut, not typing
+        {SDLK_x, KMOD_RALT, std::nullopt},
+        {SDLK_BACKSPACE, KMOD_NONE, KeyPress{Kind::Erase}},
+        {SDLK_RETURN, KMOD_NONE, KeyPress{Kind::Enter}},
+        {SDLK_KP_ENTER, KMOD_NONE, KeyPress{Kind::Enter}},
+        {SDLK_TAB, KMOD_NONE, KeyPress{Kind::Tab}},
+        {SDLK_1, KMOD_NONE, std::nullopt},
+        {SDLK_SPACE, KMOD_NONE, std::nullopt},
+        {SDLK_ESCAPE, KMOD_NONE, std::nullopt},  // back, as the device keys say
+    };
+    for (const auto& c : cases) {
+        auto typed = typedKey(c.sym, c.mod);
+        ASSERT_EQ(typed.has_value(), c.typed.has_value()) << SDL_GetKeyName(c.sym);
+        if (!typed) continue;
+        EXPECT_EQ(typed->kind, c.typed->kind) << SDL_GetKeyName(c.sym);
+        EXPECT_EQ(typed->letter, c.typed->letter) << SDL_GetKeyName(c.sym);
+    }
+}
+
 class ApplicationTest : public ::testing::Test {
 protected:
     lx::testing::TempFolder folder;

@@ -117,6 +117,23 @@ TEST(TextCache, ARunMeasuredFarTooNarrowIsStillDrawnOnlySmaller) {
     EXPECT_GT(fitted->ink.w, 0);
 }
 
+TEST(TextCache, SpacesAtTheEndOfARunAreNoRoomForItsInk) {
+    auto fonts = buildFonts();
+    ASSERT_TRUE(fonts);
+    SurfaceRenderer target(64, 64);
+    TextCache cache(target.renderer, *fonts);
+    FixedTextMetrics narrow(0.4f);  // the letters measured narrower than the font draws them
+    const Colour white = Colour::rgb(0xFFFFFF);
+    const TextCache::Entry* bare = cache.get("MAIN MENU", Font::Bold, 20, white, &narrow);
+    // Spaces that make the run as wide as its letters: they must not make room for them.
+    const TextCache::Entry* spaced = cache.get("MAIN MENU         ", Font::Bold, 20, white, &narrow);
+    ASSERT_TRUE(bare);
+    ASSERT_TRUE(spaced);
+    float visible = narrow.width(Font::Bold, 20, "MAIN MENU");
+    EXPECT_LE(spaced->ink.x + spaced->ink.w - static_cast<float>(spaced->originX), visible + 0.5f);
+    EXPECT_NEAR(spaced->ink.w, bare->ink.w, 0.5f);
+}
+
 TEST(TtfTextMetrics, InkLeavesOutSpacesAndBearings) {
     auto fonts = buildFonts();
     ASSERT_TRUE(fonts);
@@ -133,36 +150,51 @@ TEST(TtfTextMetrics, InkLeavesOutSpacesAndBearings) {
     EXPECT_EQ(m.ink(Font::Bold, 100, "   ").width(), 0);
 }
 
-TEST(TextDrawing, CentredLinesSitInTheMiddleOfTheirBoxAtAnyScale) {
-    auto fonts = buildFonts();
-    ASSERT_TRUE(fonts);
-    TtfTextMetrics metrics(*fonts);
-    Node root("stage");
-    auto& body = root.add<TextField>(metrics, "body");
-    body.setStyle(Font::Bold, 17, Colour::rgb(0xFFFFFF), Align::Centre);
+// Fields on a stage, drawn by the real faces at window scales.
+class TextDrawing : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fonts); }
+
+    TextField& addField(const char* name, Font font, float size, Align align, float x, float y) {
+        auto& t = root.add<TextField>(*metrics, name);
+        t.setStyle(font, size, Colour::rgb(0xFFFFFF), align);
+        t.x = x;
+        t.y = y;
+        return t;
+    }
+
+    // Where each run of text shows when the stage is drawn at `scale` on a target the
+    // stage's width and `height` units high.
+    std::vector<DrawnText> drawnRuns(float scale, float height) {
+        SurfaceRenderer target(static_cast<int>(390 * scale) + 1, static_cast<int>(height * scale) + 1);
+        EXPECT_TRUE(target.renderer) << SDL_GetError();
+        std::vector<DrawnText> drawn;
+        if (!target.renderer) return drawn;
+        TreeDrawer drawer(target.renderer, *fonts);
+        drawer.recordText(&drawn);
+        drawer.draw(root, Affine{scale, 0, 0, scale, 0, 0});
+        return drawn;
+    }
+
+    std::unique_ptr<FontSet> fonts = buildFonts();
+    std::unique_ptr<TtfTextMetrics> metrics = fonts ? std::make_unique<TtfTextMetrics>(*fonts) : nullptr;
+    Node root{"stage"};
+};
+
+TEST_F(TextDrawing, CentredLinesSitInTheMiddleOfTheirBoxAtAnyScale) {
+    auto& body = addField("body", Font::Bold, 17, Align::Centre, 36, 20);
     body.boxWidth = 318;
     body.wrap = true;
-    body.x = 36;
-    body.y = 20;
     body.setText(
         "Tap the article that fills the gap: A, AN, THE, or _ for no article. Each sentence has its own "
         "countdown: finish it fast and the seconds left are your points.\n"
         "  A LEADING SPACE\nA TRAILING SPACE  ");
-    auto& title = root.add<TextField>(metrics, "title");  // centred on its anchor, without a box
-    title.setStyle(Font::Black, 22, Colour::rgb(0xFFFFFF), Align::Centre);
+    // Centred on its anchor, without a box.
+    auto& title = addField("title", Font::Black, 22, Align::Centre, 195, 300);
     title.setText("SENTENCE SERIES ");
-    title.x = 195;
-    title.y = 300;
     for (float scale : windowScales) {
         SCOPED_TRACE(scale);
-        SurfaceRenderer target(static_cast<int>(390 * scale) + 1, static_cast<int>(400 * scale) + 1);
-        ASSERT_TRUE(target.renderer) << SDL_GetError();
-        std::vector<DrawnText> drawn;
-        {
-            TreeDrawer drawer(target.renderer, *fonts);
-            drawer.recordText(&drawn);
-            drawer.draw(root, Affine{scale, 0, 0, scale, 0, 0});
-        }
+        std::vector<DrawnText> drawn = drawnRuns(scale, 400);
         ASSERT_EQ(drawn.size(), body.lines().size() + 1);  // one run a line
         for (const DrawnText& d : drawn) {
             float middle = d.field == &body ? (body.x + body.boxWidth / 2) * scale : title.x * scale;
@@ -172,6 +204,29 @@ TEST(TextDrawing, CentredLinesSitInTheMiddleOfTheirBoxAtAnyScale) {
                 EXPECT_LE(d.ink.x + d.ink.w, (body.x + body.boxWidth) * scale + 1);
             }
         }
+    }
+}
+
+TEST_F(TextDrawing, EveryRunOfALineStartsWhereTheLayoutMeasuredIt) {
+    auto& tf = addField("tf", Font::Bold, 23, Align::Left, 32.3f, 20);
+    // A run a word, in turns of two colours: where each starts must not carry the rounding
+    // of the ones before it.
+    const Colour colours[] = {Colour::rgb(0xFFFFFF), Colour::rgb(0xFFCC66)};
+    std::vector<TextSpan> spans;
+    const char* words[] = {"IF ", "YOU ", "WEREN'T ", "AFRAID ", "OF ", "HEIGHTS, ", "YOU ", "WOULD"};
+    for (std::size_t i = 0; i < std::size(words); ++i) spans.push_back({words[i], colours[i % 2]});
+    tf.setSpans(spans);
+    ASSERT_EQ(tf.lines().size(), 1u);
+    const TextLine& line = tf.lines()[0];
+    for (float scale : windowScales) {
+        SCOPED_TRACE(scale);
+        std::vector<DrawnText> drawn = drawnRuns(scale, 100);
+        ASSERT_EQ(drawn.size(), std::size(words));
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            float inkLeft = (tf.x + line.spanX[i] + metrics->ink(tf.font, tf.size, words[i]).left) * scale;
+            EXPECT_NEAR(drawn[i].ink.x, inkLeft, 1.f) << words[i];
+        }
+        EXPECT_LE(drawn.back().ink.x + drawn.back().ink.w, (tf.x + line.width) * scale + 1);
     }
 }
 

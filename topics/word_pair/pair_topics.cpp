@@ -1,0 +1,23 @@
+#include "topics/word_pair/pair_topics.h"
+
+#include <memory>
+
+#include "topics/word_pair/pair_topic.h"
+
+namespace lx {
+
+void registerPairTopics(ModuleRegistry& registry, Services& services) {
+    for (const PairTopicSettings& settings : allPairSettings()) {
+        std::string_view text = builtInPairBank(settings.bank);
+        if (text.empty() || !settings.topic) continue;
+        // Read once for the whole run. A line that cannot be read is left out (the bank
+        // test names it); the rounds play the rest.
+        auto bank =
+            std::make_shared<const std::vector<WordPair>>(parsePairBank(text, settings.bank + ".tsv").pairs);
+        registry.add(std::string(settings.topic->module), [&services, &settings, bank] {
+            return std::make_unique<PairTopic>(services, settings, *bank);
+        });
+    }
+}
+
+}  // namespace lx
