@@ -1,14 +1,16 @@
 // The real game and the player's data: a second copy on the same profile says so and
 // writes nothing; and the game killed with SIGKILL at random moments while a scripted
 // player clicks through it keeps every store whole and every total and best it had
-// saved. LEXIMBA_E2E_KILLS sets the number of kills (ten by default) and
-// LEXIMBA_E2E_KILL_SECONDS the longest life of the game before one (six by default); the
+// saved. LEXIMBA_E2E_KILLS sets the number of kills (24 by default) and
+// LEXIMBA_E2E_KILL_SECONDS the longest life of the game before one (four by default); the
 // long campaign script asks for hundreds of longer lives.
 
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <charconv>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <random>
 #include <sstream>
@@ -39,10 +41,16 @@ std::map<std::string, json> storesOnDisk(const fs::path& folder) {
     return stores;
 }
 
+// A stored count as the game reads it: a whole number, or one written as text.
 std::int64_t points(const json& store, const char* key) {
-    return store.is_object() && store.contains(key) && store[key].is_number_integer()
-               ? store[key].get<std::int64_t>()
-               : 0;
+    if (!store.is_object() || !store.contains(key)) return 0;
+    const json& v = store[key];
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (!v.is_string()) return 0;
+    const std::string& text = v.get_ref<const std::string&>();
+    std::int64_t n = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    return error == std::errc() && end == text.data() + text.size() ? n : 0;
 }
 
 TEST_F(GameWindow, ASecondCopyOnTheSameProfileSaysSoAndWritesNothing) {
@@ -90,11 +98,54 @@ TEST_F(GameWindow, KilledAtRandomMomentsItKeepsEveryStoreWholeAndEverythingItSav
         const char* v = std::getenv(name);
         return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
     };
-    const int kills = setting("LEXIMBA_E2E_KILLS", 10);
-    const int longestMs = 1000 * setting("LEXIMBA_E2E_KILL_SECONDS", 6);
+    const int kills = setting("LEXIMBA_E2E_KILLS", 24);
+    const int longestMs = 1000 * setting("LEXIMBA_E2E_KILL_SECONDS", 4);
     std::mt19937 random(20);
     fs::path folder = profileFile().parent_path();
+    // What the next start reads must never fall below what was saved: the keys that only
+    // grow, per store (the profile's overall and total last sent; each topic's total, which
+    // a word-pair topic keeps as "score", its total last sent and bests), and the overall
+    // is the sum of the topics' totals. True when an overall above any seen before was read.
     std::map<std::string, std::int64_t> highest;
+    auto look = [&] {
+        auto stores = storesOnDisk(folder);
+        auto rising = [&](const std::string& name, const std::vector<std::string>& keys) {
+            for (const std::string& key : keys) {
+                std::int64_t& high = highest[name + "/" + key];
+                EXPECT_GE(points(stores[name], key.c_str()), high) << name << "/" << key << " went down";
+                high = std::max(high, points(stores[name], key.c_str()));
+            }
+        };
+        const bool more = points(stores["leximbaSssss"], "score") > highest["leximbaSssss/score"];
+        rising("leximbaSssss", {"score", "best"});
+        std::int64_t totals = 0;
+        for (const TopicInfo& t : catalogue()) {
+            const std::string name(t.storeName);
+            const char* total = t.family == Family::WordPair ? "score" : "total";
+            rising(name, {total, "best", "g1", "g2", "g3", "g4", "g5", "g6"});
+            totals += points(stores[name], total);
+        }
+        EXPECT_EQ(points(stores["leximbaSssss"], "score"), totals) << "the overall is what the topics hold";
+        return more;
+    };
+    // A player who has played before: every topic holds a total and bests, and the profile
+    // their sum, so that every kill, one in a start-up's writes included, has saved points
+    // to lose. The profile holds a total last sent written as text, and a value the game
+    // repairs at start, keeping a copy of the file as it was.
+    fs::create_directories(folder);
+    std::int64_t seeded = 0;
+    for (const TopicInfo& t : catalogue()) {
+        const std::int64_t total = 100 * t.number;
+        json topic{{"nick", "GUEST"}, {"best", total / 2}, {"g1", 40 + t.number}, {"g2", 7}};
+        topic[t.family == Family::WordPair ? "score" : "total"] = total;
+        std::ofstream(storeFile(std::string(t.storeName))) << topic.dump();
+        seeded += total;
+    }
+    std::ofstream(profileFile())
+        << json{{"nick", "GUEST"},  {"score", seeded}, {"best", std::to_string(seeded / 2)},
+                {"rated", "often"}, {"update1", 1},    {"update2", 1}}
+               .dump();
+    look();
     int rounds = 0;
     auto vars = env();
     vars.erase("XDG_DATA_HOME");
@@ -122,30 +173,14 @@ TEST_F(GameWindow, KilledAtRandomMomentsItKeepsEveryStoreWholeAndEverythingItSav
         ::kill(game->pid(), SIGKILL);
         game->wait(5s);
         player.kill();
-
-        auto stores = storesOnDisk(folder);
-        // Keys that only grow, per store: the profile's overall and total last sent, each
-        // topic's total (a word-pair topic keeps it as "score"), total last sent and bests.
-        auto rising = [&](const std::string& name, const std::vector<std::string>& keys) {
-            for (const std::string& key : keys) {
-                std::int64_t& high = highest[name + "/" + key];
-                EXPECT_GE(points(stores[name], key.c_str()), high) << name << "/" << key << " went down";
-                high = std::max(high, points(stores[name], key.c_str()));
-            }
-        };
-        const std::int64_t overall = points(stores["leximbaSssss"], "score");
-        if (overall > highest["leximbaSssss/score"]) ++rounds;
-        rising("leximbaSssss", {"score", "best"});
-        std::int64_t totals = 0;
-        for (const TopicInfo& t : catalogue()) {
-            const std::string name(t.storeName);
-            const char* total = t.family == Family::WordPair ? "score" : "total";
-            rising(name, {total, "best", "g1", "g2", "g3", "g4", "g5", "g6"});
-            totals += points(stores[name], total);
-        }
-        EXPECT_EQ(points(stores["leximbaSssss"], "score"), totals) << "the overall is what the topics hold";
+        if (look()) ++rounds;
         if (HasFailure()) return;
     }
+    // The file of the store with a value repaired is kept aside as it was.
+    bool copied = false;
+    for (auto& e : fs::directory_iterator(folder))
+        copied = copied || e.path().filename().string().starts_with("leximbaSssss.before-repair");
+    EXPECT_TRUE(copied) << "no copy of the profile was kept aside";
     std::printf("kill test: %d kills, %d saved rounds with points seen\n", kills, rounds);
 }
 
