@@ -9,6 +9,7 @@
 #include "platform/sdl/curl_http.h"
 #include "platform/sdl/draw.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/instance.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_application.h"
@@ -77,13 +78,18 @@ struct SdlPlatform::Impl {
     SdlSound sound;
     CurlHttp http;
     SdlLinks links{stage.root(), metrics, scheduler, tweens};
-    FolderStoreFiles storeFiles{preferenceFolder()};
+    std::filesystem::path folder = preferenceFolder();
+    // A copy that is not the first one on this folder reads the stores and writes nothing.
+    SingleInstance instance{folder};
+    FolderStoreFiles storeFiles{
+        folder, instance.first() ? FolderStoreFiles::Access::ReadWrite : FolderStoreFiles::Access::ReadOnly};
     Stores stores{storeFiles};
     SdlApplication app{stores};
     Random random{static_cast<std::uint64_t>(SDL_GetPerformanceCounter())};
     Services services{stage, scheduler, tweens, sound, stores, http, links, app, random, metrics, modules};
 
-    std::optional<SDL_FingerID> finger;  // the one finger that presses
+    Uint32 wakeEvent = SDL_RegisterEvents(1);  // a later copy asked this one to come forward
+    std::optional<SDL_FingerID> finger;        // the one finger that presses
     bool mouseDown = false;
     bool dirty = true;
     bool presented = false;
@@ -127,6 +133,11 @@ void SdlPlatform::Impl::catchUp(const SDL_Event& e) {
 }
 
 void SdlPlatform::Impl::handle(const SDL_Event& e) {
+    if (e.type == wakeEvent && wakeEvent != static_cast<Uint32>(-1)) {
+        SDL_RestoreWindow(session->window);
+        SDL_RaiseWindow(session->window);
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             app.exit();
@@ -164,7 +175,8 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
                 // key of the app (back, a topic's answer keys).
                 auto typed = typedKey(e.key.keysym.sym, e.key.keysym.mod);
                 // Held letters and erase repeat as typing does; enter and tab act once.
-                bool repeats = typed && (typed->kind == KeyPress::Kind::Letter || typed->kind == KeyPress::Kind::Erase);
+                bool repeats =
+                    typed && (typed->kind == KeyPress::Kind::Letter || typed->kind == KeyPress::Kind::Erase);
                 bool taken = typed && (!e.key.repeat || repeats) && stage.keyPress(*typed);
                 if (!taken && !e.key.repeat) app.keyDown(keyEvent(e.key.keysym.sym, e.key.keysym.scancode));
             }
@@ -245,8 +257,9 @@ void SdlPlatform::Impl::step() {
     std::int64_t now = app.millisSinceStart();
     if (auto due = scheduler.nextDue(); due && *due <= now) dirty = true;
     scheduler.advanceTo(now);
-    // Frame callbacks at the display's pace, however many events come in between.
-    if (scheduler.hasFrameCallbacks() && now - lastFrame >= frameMs - 1) {
+    // Frame callbacks at the display's pace, however many events come in between; none in
+    // the background, where the game's clock stands.
+    if (app.active() && scheduler.hasFrameCallbacks() && now - lastFrame >= frameMs - 1) {
         lastFrame = now;
         dirty = true;
         scheduler.runFrame();
@@ -269,6 +282,7 @@ void SdlPlatform::Impl::step() {
 
 int SdlPlatform::Impl::run() {
     while (!app.exitRequested()) {
+        app.mark(0);
         // How long the loop may sleep waiting for an event: a frame's rest while something
         // animates, a short poll while a transfer runs or a finger is down, else until the
         // next timer falls due.
@@ -281,10 +295,12 @@ int SdlPlatform::Impl::run() {
         } else if (auto due = scheduler.nextDue()) {
             wait = static_cast<int>(std::clamp<std::int64_t>(*due - now, 0, idleWaitMs));
         }
+        if (!app.active()) wait = idleWaitMs;  // nothing runs in the background
         if (dirty) wait = 0;
 
         SDL_Event e;
         int got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e);
+        app.mark(wait);
         while (got) {
             catchUp(e);
             handle(e);
@@ -303,6 +319,12 @@ SdlPlatform::~SdlPlatform() = default;
 
 Services& SdlPlatform::services() {
     return impl_->services;
+}
+bool SdlPlatform::firstCopy() const {
+    return impl_->instance.first();
+}
+bool SdlPlatform::bringFirstForward() {
+    return impl_->instance.askFirstForward();
 }
 int SdlPlatform::run() {
     return impl_->run();
@@ -336,6 +358,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options, std::st
     auto impl = std::make_unique<Impl>(std::move(session), std::move(fonts), options.modules);
     Impl* p = impl.get();
     if (!p->stage.onFocusChange) p->stage.onFocusChange = [p](bool on) { p->app.setTextInput(on); };
+    if (p->wakeEvent != static_cast<Uint32>(-1))
+        p->instance.listen([type = p->wakeEvent] {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);  // safe from any thread
+        });
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
