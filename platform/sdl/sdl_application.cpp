@@ -4,20 +4,23 @@
 
 namespace lx::sdl {
 
-SdlApplication::SdlApplication(Stores& stores) : stores_(stores), startTicks_(SDL_GetTicks64()) {}
+namespace {
+std::int64_t ticks() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+}  // namespace
 
-std::int64_t SdlApplication::millisSinceStart() const {
-    return static_cast<std::int64_t>(SDL_GetTicks64() - startTicks_);
-}
+SdlApplication::SdlApplication(Stores& stores) : stores_(stores), clock_(ticks()) {}
+
+std::int64_t SdlApplication::millisSinceStart() const { return clock_.now(ticks()); }
 
 std::int64_t SdlApplication::millisAt(std::uint32_t sdlTimestamp) const {
-    std::uint64_t ticks = SDL_GetTicks64();
-    if (sdlTimestamp == 0) return static_cast<std::int64_t>(ticks - startTicks_);
+    std::int64_t real = ticks();
+    if (sdlTimestamp == 0) return clock_.now(real);
     // How long ago it was stamped, across a wrap of the 32-bit count.
-    std::uint32_t age = static_cast<std::uint32_t>(ticks) - sdlTimestamp;
-    return static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(age) -
-           static_cast<std::int64_t>(startTicks_);
+    std::uint32_t age = static_cast<std::uint32_t>(real) - sdlTimestamp;
+    return clock_.at(real - static_cast<std::int64_t>(age), real);
 }
+
+void SdlApplication::mark(int askedMs) { clock_.mark(ticks(), askedMs); }
 
 void SdlApplication::setTextInput(bool on) {
     if (on)
@@ -37,9 +40,11 @@ void SdlApplication::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
     if (active) {
+        clock_.resume(ticks());
         if (handlers_.activate) handlers_.activate();
     } else {
         if (handlers_.deactivate) handlers_.deactivate();
+        clock_.pause(ticks());
         // The system may end a backgrounded app without warning.
         stores_.flushAll();
     }

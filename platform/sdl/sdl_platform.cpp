@@ -11,6 +11,7 @@
 #include "platform/sdl/curl_http.h"
 #include "platform/sdl/draw.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/instance.h"
 #include "platform/sdl/kept_frame.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/letterbox.h"
@@ -21,8 +22,9 @@
 namespace lx::sdl {
 namespace {
 
-constexpr int frameMs = 16;     // the pace of animation when the display does not set it
-constexpr int busyPollMs = 10;  // how often running transfers are moved on
+constexpr int frameMs = 16;             // the pace of animation when the display does not set it
+constexpr int busyPollMs = 10;          // how often running transfers are moved on
+constexpr int backgroundPollMs = 1000;  // the same in the background
 
 // SDL itself, and the window and renderer, released in the right order.
 struct SdlSession {
@@ -145,7 +147,11 @@ struct SdlPlatform::Impl {
     SdlSound sound;
     CurlHttp http;
     SdlLinks links{stage.root(), metrics, scheduler, tweens};
-    FolderStoreFiles storeFiles{preferenceFolder()};
+    std::filesystem::path folder = preferenceFolder();
+    // A copy that is not the first one on this folder reads the stores and writes nothing.
+    SingleInstance instance{folder};
+    FolderStoreFiles storeFiles{
+        folder, instance.first() ? FolderStoreFiles::Access::ReadWrite : FolderStoreFiles::Access::ReadOnly};
     Stores stores{storeFiles};
     SdlApplication app{stores};
     Random random{static_cast<std::uint64_t>(SDL_GetPerformanceCounter())};
@@ -155,7 +161,8 @@ struct SdlPlatform::Impl {
     // Every frame at the display's pace draws the whole picture again (LEXIMBA_DRAW_EVERY_FRAME
     // set: for measuring what a frame costs).
     bool drawEveryFrame = SDL_getenv("LEXIMBA_DRAW_EVERY_FRAME") != nullptr;
-    std::optional<SDL_FingerID> finger;  // the one finger that presses
+    Uint32 wakeEvent = SDL_RegisterEvents(1);  // a later copy asked this one to come forward
+    std::optional<SDL_FingerID> finger;        // the one finger that presses
     bool mouseDown = false;
     bool dirty = true;    // the picture may have changed: it is brought up to date
     bool reshow = false;  // the window lost its pixels: they are shown again
@@ -201,6 +208,11 @@ void SdlPlatform::Impl::catchUp(const SDL_Event& e) {
 }
 
 bool SdlPlatform::Impl::handle(const SDL_Event& e) {
+    if (e.type == wakeEvent && wakeEvent != static_cast<Uint32>(-1)) {
+        SDL_RestoreWindow(session->window);
+        SDL_RaiseWindow(session->window);
+        return false;  // the window's own events follow
+    }
     switch (e.type) {
         case SDL_QUIT:
             app.exit();
@@ -255,7 +267,8 @@ bool SdlPlatform::Impl::handle(const SDL_Event& e) {
                 // key of the app (back, a topic's answer keys).
                 auto typed = typedKey(e.key.keysym.sym, e.key.keysym.mod);
                 // Held letters and erase repeat as typing does; enter and tab act once.
-                bool repeats = typed && (typed->kind == KeyPress::Kind::Letter || typed->kind == KeyPress::Kind::Erase);
+                bool repeats =
+                    typed && (typed->kind == KeyPress::Kind::Letter || typed->kind == KeyPress::Kind::Erase);
                 bool taken = typed && (!e.key.repeat || repeats) && stage.keyPress(*typed);
                 if (!taken && !e.key.repeat) app.keyDown(keyEvent(e.key.keysym.sym, e.key.keysym.scancode));
             }
@@ -327,8 +340,9 @@ void SdlPlatform::Impl::step() {
     std::int64_t now = app.millisSinceStart();
     if (auto due = scheduler.nextDue(); due && *due <= now) dirty = true;
     scheduler.advanceTo(now);
-    // Frame callbacks at the display's pace, however many events come in between.
-    if ((scheduler.hasFrameCallbacks() || drawEveryFrame) && now - lastFrame >= frameMs - 1) {
+    // Frame callbacks at the display's pace, however many events come in between; none in
+    // the background, where the game's clock stands.
+    if (app.active() && (scheduler.hasFrameCallbacks() || drawEveryFrame) && now - lastFrame >= frameMs - 1) {
         lastFrame = now;
         dirty = true;
         scheduler.runFrame();
@@ -356,6 +370,7 @@ int SdlPlatform::Impl::run() {
     if (SDL_RendererInfo info; trace.on() && SDL_GetRendererInfo(session->renderer, &info) == 0)
         trace.event((std::string("renderer-") + info.name).c_str());
     while (!app.exitRequested()) {
+        app.mark(0);
         // How long the loop may sleep waiting for an event: a frame's rest while something
         // animates, a short poll while a transfer runs or a finger is down, until the next
         // timer falls due, else until an event comes (nothing wakes the process meanwhile).
@@ -368,10 +383,14 @@ int SdlPlatform::Impl::run() {
         } else if (auto due = scheduler.nextDue()) {
             wait = static_cast<int>(std::clamp<std::int64_t>(*due - now, 0, std::numeric_limits<int>::max()));
         }
+        // Nothing runs in the background but transfers, moved on now and then.
+        if (!app.active()) wait = http.busy() ? backgroundPollMs : -1;
         if (dirty || reshow) wait = 0;
 
         SDL_Event e;
         int got = wait != 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e);
+        // A wait with no limit is no stall, however long it lasts: nothing was due.
+        app.mark(wait < 0 ? std::numeric_limits<int>::max() : wait);
         while (got) {
             catchUp(e);
             if (handle(e)) {
@@ -395,6 +414,12 @@ SdlPlatform::~SdlPlatform() = default;
 
 Services& SdlPlatform::services() {
     return impl_->services;
+}
+bool SdlPlatform::firstCopy() const {
+    return impl_->instance.first();
+}
+bool SdlPlatform::bringFirstForward() {
+    return impl_->instance.askFirstForward();
 }
 int SdlPlatform::run() {
     return impl_->run();
@@ -425,6 +450,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options, std::st
     auto impl = std::make_unique<Impl>(std::move(session), std::move(fonts), options.modules);
     Impl* p = impl.get();
     if (!p->stage.onFocusChange) p->stage.onFocusChange = [p](bool on) { p->app.setTextInput(on); };
+    if (p->wakeEvent != static_cast<Uint32>(-1))
+        p->instance.listen([type = p->wakeEvent] {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);  // safe from any thread
+        });
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 

@@ -1,6 +1,10 @@
 // The word-pair frame through the shell: the store at start-up, the menu and its tiles,
 // the how-to pages, the loading screen, the results, extra lives earned, the boards, the
 // progress panel, the background look and sound.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/ui/palette.h"
 #include "topics/word_pair/tests/pair_fixture.h"
 
@@ -53,8 +57,17 @@ TEST_F(PairTest, AStoreMissingLaterKeysKeepsItsDataAndGainsTheRest) {
 }
 
 TEST_F(PairTest, AStoreThatLostItsNicknameKeepsItsPointsAndBadValuesTakeTheirDefaults) {
-    open("antonyms", std::nullopt,
-         R"({"score":300,"g1":90,"progress1":[0,90],"bcc":7,"extraLives":"many","consent":"yes","g2":-5})");
+    const char* before =
+        R"({"score":300,"g1":90,"progress1":[0,90],"bcc":7,"extraLives":"many","consent":"yes","g2":-5})";
+    open("antonyms", std::nullopt, before);
+    // The file as it was is kept aside before the repairs reach it.
+    std::vector<std::string> copies;
+    for (auto& e : std::filesystem::directory_iterator(d.storeFolder()))
+        if (e.path().filename().string().starts_with("antonymspremium.before-repair")) {
+            std::ifstream in(e.path());
+            copies.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    EXPECT_EQ(copies, std::vector<std::string>{before});
     nlohmann::json s = topicStore();
     EXPECT_EQ(s["nick"], "GUEST");
     EXPECT_EQ(s["score"], 300);
@@ -212,6 +225,21 @@ TEST_F(PairTest, TheResultsScreenRecordsTheRoundInItsOrderAndOffersItsButtons) {
     EXPECT_EQ(node("over/btnPoints")->alpha, 1) << "a new results screen offers its points again";
     d.tap(at("over/btnExit2"));
     EXPECT_EQ(d.screen(), "menu");
+}
+
+TEST_F(PairTest, ARoundWithABestAndAnEarnedLifeReachesTheDiskInOneCommit) {
+    open("antonyms", numberedBank(40), R"({"nick":"GUEST","score":100,"g1":30,"progress1":[0,30]})");
+    int before = d.storeFaults().writesDone();
+    playTrueOrFalse(*this, 10);
+    ASSERT_EQ(d.screen(), "over");
+    EXPECT_EQ(d.storeFaults().writesDone(), before + 1) << "the topic's store and the profile together";
+    nlohmann::json s = topicStore();
+    EXPECT_EQ(s["score"], 200);
+    EXPECT_EQ(s["g1"], 100);
+    EXPECT_EQ(s["progress1"], (nlohmann::json{0, 30, 100}));
+    EXPECT_EQ(s["extraLives"], 1);
+    EXPECT_EQ(d.storeJson(ProfileStore::storeName)["score"], 100);
+    EXPECT_FALSE(std::filesystem::exists(d.storeFolder() / "stores.journal"));
 }
 
 struct Earning {
