@@ -128,7 +128,8 @@ TEST_P(PlayedRedraw, TypingRoundAndCardsPlayedFrameByFrameLookAsWhenDrawnInFull)
     EXPECT_GT(p.shown(), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(Renderers, PlayedRedraw, ::testing::ValuesIn(sdl::rendererKinds()),
+// One software and one accelerated renderer: the gallery's scenes already cover every kind.
+INSTANTIATE_TEST_SUITE_P(Renderers, PlayedRedraw, ::testing::Values("software", "opengl"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace
