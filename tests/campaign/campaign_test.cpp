@@ -1,6 +1,6 @@
-// The random-event campaign as tests, one per seed: six seeds of two thousand events each
-// in the normal test run (and under the sanitizers), side by side under ctest -j; as many
-// as asked for from the command line for a long campaign:
+// The random-event campaign as tests, one per seed, side by side under ctest -j: six seeds
+// of two thousand events each in the normal test run, ten of ten thousand (10^5 events)
+// under the sanitizers; as many as asked for from the command line for a long campaign:
 //
 //   campaign_tests [--seeds FIRST-LAST] [--events N] [gtest options]
 //
@@ -20,8 +20,13 @@
 
 namespace {
 
-std::uint64_t firstSeed = 1, lastSeed = 6;
-int eventsPerSeed = 2000;
+#ifndef LEXIMBA_CAMPAIGN_SEEDS
+#define LEXIMBA_CAMPAIGN_SEEDS 6
+#define LEXIMBA_CAMPAIGN_EVENTS 2000
+#endif
+
+std::uint64_t firstSeed = 1, lastSeed = LEXIMBA_CAMPAIGN_SEEDS;
+int eventsPerSeed = LEXIMBA_CAMPAIGN_EVENTS;
 
 std::vector<std::uint64_t> seeds() {
     std::vector<std::uint64_t> out;
