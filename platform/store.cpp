@@ -24,7 +24,9 @@ FolderStoreFiles::FolderStoreFiles(fs::path folder) : folder_(std::move(folder))
     fs::create_directories(folder_, ec);
 }
 
-fs::path FolderStoreFiles::fileOf(const std::string& name) const { return folder_ / (name + ".json"); }
+fs::path FolderStoreFiles::fileOf(const std::string& name) const {
+    return folder_ / (name + ".json");
+}
 
 std::optional<std::string> FolderStoreFiles::read(const std::string& name) {
     std::ifstream in(fileOf(name), std::ios::binary);
@@ -80,12 +82,12 @@ bool FolderStoreFiles::write(const std::string& name, const std::string& content
 
 void FolderStoreFiles::keepAside(const std::string& name) {
     fs::path from = fileOf(name);
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     for (int i = 0; i < 10000; ++i) {
-        fs::path to = folder_ / (name + ".unreadable-" + std::to_string(stamp) + (i ? "-" + std::to_string(i) : "") +
-                                 ".json");
+        fs::path to = folder_ / (name + ".unreadable-" + std::to_string(stamp) +
+                                 (i ? "-" + std::to_string(i) : "") + ".json");
         std::error_code ec;
         if (fs::exists(to, ec)) continue;
         // link + unlink never replaces an existing file, unlike rename.
@@ -127,7 +129,9 @@ std::optional<std::int64_t> integerOf(const nlohmann::json& v) {
 
 }  // namespace
 
-Store::Store(std::string name, StoreFiles& files) : name_(std::move(name)), files_(files) { load(); }
+Store::Store(std::string name, StoreFiles& files) : name_(std::move(name)), files_(files) {
+    load();
+}
 
 void Store::load() {
     auto content = files_.read(name_);
@@ -158,7 +162,9 @@ void Store::load() {
     lastWritten_ = serialise();
 }
 
-bool Store::has(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool Store::has(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 std::optional<std::int64_t> Store::number(std::string_view key) const {
     auto it = values_.find(key);
@@ -204,7 +210,8 @@ void Store::erase(std::string_view key) {
 
 std::string Store::serialise() const {
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    for (auto& [key, v] : values_) {
+    for (auto& entry : values_) {
+        const std::string& key = entry.first;  // a plain name: older compilers capture no bindings
         std::visit(
             [&](auto& x) {
                 using T = std::decay_t<decltype(x)>;
@@ -214,7 +221,7 @@ std::string Store::serialise() const {
                     doc[key] = x;
                 }
             },
-            v);
+            entry.second);
     }
     // Text that is not UTF-8 is saved with replacement characters rather than failing the flush.
     return doc.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -238,7 +245,8 @@ bool Store::flush() {
 bool Stores::validName(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                  c == '-';
         if (!ok) return false;
     }
     return true;

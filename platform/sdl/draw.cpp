@@ -6,13 +6,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/drawn.h"
 #include "platform/stage.h"
 #include "platform/text_metrics.h"
 
 namespace lx::sdl {
 namespace {
 
-constexpr float pressedScale = 0.95f;
 constexpr int maxTextPixelSize = 1000;
 // How far the ink of a run may reach past its measured width, in pixels: the rounding of
 // the glyphs' edges to the pixel grid.
@@ -290,7 +290,8 @@ std::uint64_t ShapePictures::hashOf(const std::vector<Shape::Prim>& prims, const
 }
 
 const ShapePictures::Picture* ShapePictures::get(const std::vector<Shape::Prim>& prims,
-                                                 const Placement& placement, Point origin, std::uint64_t hash) {
+                                                 const Placement& placement, Point origin,
+                                                 std::uint64_t hash) {
     if (auto it = index_.find(hash); it != index_.end()) {
         auto item = it->second;
         if (samePlacement(item->placement, placement) && samePrims(item->prims, prims)) {
@@ -385,18 +386,9 @@ void TreeDrawer::draw(const Node& root, const Affine& toPixels, const Node* pres
 }
 
 void TreeDrawer::drawNode(const Node& n, const Affine& parentWorld, float parentAlpha, const Node* pressed) {
-    if (!n.visible || !n.shownInParentLook()) return;
-    float alpha = parentAlpha * std::clamp(n.alpha, 0.f, 1.f);
+    float alpha = drawnAlpha(n, parentAlpha);
     if (alpha <= 0) return;
-
-    Affine local = n.localTransform();
-    if (&n == pressed) {
-        Rect b = n.bounds();
-        float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-        Affine shrink{pressedScale, 0, 0, pressedScale, cx * (1 - pressedScale), cy * (1 - pressedScale)};
-        local = shrink.then(local);
-    }
-    Affine world = local.then(parentWorld);
+    Affine world = drawnTransform(n, pressed).then(parentWorld);
     float scale = unitScale(world);
     if (scale <= 0) return;
 
@@ -443,8 +435,9 @@ bool TreeDrawer::drawShapePicture(const Shape& s, const Affine& world, float alp
     Affine toPicture{l.a, l.b, l.c, l.d, l.fx, l.fy};
     float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     bool firstCorner = true;
-    for (Point corner : {Point{b.x - widen, b.y - widen}, Point{b.x + b.w + widen, b.y - widen},
-                         Point{b.x - widen, b.y + b.h + widen}, Point{b.x + b.w + widen, b.y + b.h + widen}}) {
+    for (Point corner :
+         {Point{b.x - widen, b.y - widen}, Point{b.x + b.w + widen, b.y - widen},
+          Point{b.x - widen, b.y + b.h + widen}, Point{b.x + b.w + widen, b.y + b.h + widen}}) {
         Point q = toPicture.apply(corner);
         if (firstCorner) {
             x0 = x1 = q.x, y0 = y1 = q.y;
@@ -475,7 +468,8 @@ bool TreeDrawer::drawShapePicture(const Shape& s, const Affine& world, float alp
     SDL_SetTextureAlphaMod(picture->texture, a);
     SDL_SetTextureBlendMode(picture->texture,
                             picture->opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_Rect dst{static_cast<int>(ox) + picture->x, static_cast<int>(oy) + picture->y, picture->w, picture->h};
+    SDL_Rect dst{static_cast<int>(ox) + picture->x, static_cast<int>(oy) + picture->y, picture->w,
+                 picture->h};
     SDL_RenderCopy(renderer_, picture->texture, nullptr, &dst);
     return true;
 }

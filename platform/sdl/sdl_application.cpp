@@ -4,7 +4,7 @@
 
 namespace lx::sdl {
 
-SdlApplication::SdlApplication(Stores& stores) : stores_(stores), startTicks_(SDL_GetTicks64()) {}
+SdlApplication::SdlApplication(Stores& stores) : DeviceApplication(stores), startTicks_(SDL_GetTicks64()) {}
 
 std::int64_t SdlApplication::millisSinceStart() const {
     return static_cast<std::int64_t>(SDL_GetTicks64() - startTicks_);
@@ -24,29 +24,6 @@ void SdlApplication::setTextInput(bool on) {
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
-}
-
-void SdlApplication::keyDown(KeyEvent event) {
-    if (event.key == Key::Other) return;
-    event.suppressSystem = false;
-    if (handlers_.keyDown) handlers_.keyDown(event);
-    if (event.key == Key::Back && !event.suppressSystem) exit();
-}
-
-void SdlApplication::setActive(bool active) {
-    if (active == active_) return;
-    active_ = active;
-    if (active) {
-        if (handlers_.activate) handlers_.activate();
-    } else {
-        if (handlers_.deactivate) handlers_.deactivate();
-        // The system may end a backgrounded app without warning.
-        stores_.flushAll();
-    }
-}
-
-void SdlApplication::finish() {
-    stores_.flushAll();
 }
 
 }  // namespace lx::sdl
