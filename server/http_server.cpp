@@ -240,6 +240,12 @@ private:
             path.size() < target.size() ? target.substr(path.size() + 1) : std::string_view{};
         auto name = server_.route(path);
         auto method = req.method();
+        if (server_.parts.files && name) {
+            if (auto file = server_.parts.files->answer(
+                    view(req.method_string()), *name, server_.options.basePath,
+                    view(req[http::field::if_none_match]), view(req[http::field::accept_encoding])))
+                return replyFile(*file);
+        }
         if (name == "loadAir.php" || name == "promo/loadAndroidIcon.php") {
             if (method != http::verb::get)
                 return reply(refuse(log, Refusal::wrongMethod, http::status::method_not_allowed, "use GET"),
@@ -319,6 +325,33 @@ private:
         response_.keep_alive(keepAlive);
         response_.body() = std::move(r.body);
         response_.prepare_payload();
+        stream_.expires_after(timeout());
+        http::async_write(stream_, response_,
+                          beast::bind_front_handler(&Session::onWrite, shared_from_this()));
+    }
+
+    // A file of the browser game, or why not.
+    void replyFile(const FileAnswer& f) {
+        Log& log = server_.parts.log;
+        if (f.refused)
+            log.refused(f.status == 405   ? Refusal::wrongMethod
+                        : f.status == 404 ? Refusal::notFound
+                                          : Refusal::badHttp);
+        response_ = {};
+        response_.version(11);
+        response_.result(static_cast<http::status>(f.status));
+        response_.set(http::field::server, "leximba-leaderboard");
+        response_.set(http::field::content_type, f.contentType);
+        response_.set(http::field::cache_control, f.cacheControl);
+        response_.set("X-Content-Type-Options", "nosniff");
+        if (!f.etag.empty()) response_.set(http::field::etag, f.etag);
+        if (!f.contentEncoding.empty()) response_.set(http::field::content_encoding, f.contentEncoding);
+        if (f.varies) response_.set(http::field::vary, "Accept-Encoding");
+        if (!f.location.empty()) response_.set(http::field::location, f.location);
+        if (!f.allow.empty()) response_.set(http::field::allow, f.allow);
+        response_.keep_alive(keepAlive_);
+        response_.body().assign(f.body.data(), f.body.size());
+        response_.content_length(f.length);  // a HEAD's length is the file's
         stream_.expires_after(timeout());
         http::async_write(stream_, response_,
                           beast::bind_front_handler(&Session::onWrite, shared_from_this()));

@@ -12,6 +12,7 @@
 #include "server/rate_limiter.h"
 #include "server/refusal_log.h"
 #include "server/score_store.h"
+#include "server/static_files.h"
 
 namespace lb {
 
@@ -22,6 +23,7 @@ struct ServiceParts {
     Clock& clock;
     const DayZone& zone;
     Log& log;
+    const StaticFiles* files = nullptr;  // the browser game's files under play/, when served
 };
 
 class HttpServer {

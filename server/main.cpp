@@ -47,7 +47,15 @@ int main(int argc, char** argv) {
     constexpr std::size_t kMaxBatch = 1024;
     lb::GroupCommitter committer(*store, kMaxBatch);
     lb::RateLimiter limiter(options.sendRate, options.sendBurst);
-    lb::HttpServer server(options, {*store, committer, limiter, *clock, *zone, log});
+    std::unique_ptr<lb::StaticFiles> files;
+    if (!options.webRoot.empty()) {
+        files = lb::StaticFiles::load(options.webRoot, error);
+        if (!files) {
+            log.line(error);
+            return 1;
+        }
+    }
+    lb::HttpServer server(options, {*store, committer, limiter, *clock, *zone, log, files.get()});
     if (!server.listen(error)) {
         log.line(error);
         return 1;
@@ -60,6 +68,7 @@ int main(int argc, char** argv) {
     log.line("started on " + options.address + ":" + std::to_string(server.port()) + ", database " +
              options.database + ", day zone " + zone->describe() + ", send rate " + rate.str() +
              ", promo image " + (options.promoImage.empty() ? "none" : "set") +
+             (files ? ", game files " + std::to_string(files->size()) + " under play/" : "") +
              (options.testClock.empty() ? "" : ", TEST CLOCK"));
     if (options.printPort) std::cout << server.port() << std::endl;
     server.run();
