@@ -10,6 +10,7 @@ void lx_wake(int wait);  // 0: the next frame; > 0: in that many ms; < 0: only o
 void lx_set_text_input(int on);
 
 void lx_frame_begin();
+void lx_first_frame();  // marks the moment on the page's timeline, for the load figure
 void lx_clip(float x, float y, float w, float h);
 void lx_transform(float a, float b, float c, float d, float tx, float ty, float alpha);
 void lx_prim(int kind, const float* points, int count, std::uint32_t rgba, std::uint32_t rgba2, float radius,

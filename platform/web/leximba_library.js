@@ -195,6 +195,20 @@ mergeInto(LibraryManager.library, {
       history.go(-1);
     };
 
+    // For tests and for looking into the running game: the shown named nodes with their
+    // boxes in CSS pixels and their texts.
+    window.leximba = {
+      nodes: function () {
+        var r = canvas.getBoundingClientRect();
+        var k = r.width > 0 ? r.width / canvas.width : 1;
+        return UTF8ToString(_lxw_probe()).split('\n').filter(function (l) { return l; }).map(function (l) {
+          var f = l.split('\t');
+          return { path: f[0], x: r.left + f[1] * k, y: r.top + f[2] * k, w: f[3] * k, h: f[4] * k,
+                   text: f.slice(5).join('\t') };
+        });
+      }
+    };
+
     window.addEventListener('resize', LX.resize);
     LX.resize();
   },
@@ -225,6 +239,9 @@ mergeInto(LibraryManager.library, {
     c.globalAlpha = 1;
     c.fillStyle = '#000';
     c.fillRect(0, 0, LX.canvas.width, LX.canvas.height);
+  },
+  lx_first_frame: function () {
+    if (typeof performance !== 'undefined' && performance.mark) performance.mark('leximba-first-frame');
   },
   lx_clip__deps: ['$LX'],
   lx_clip: function (x, y, w, h) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 #include "platform/letterbox.h"
 #include "platform/web/browser.h"
@@ -123,8 +124,7 @@ struct WebPlatform::Impl {
         drawer.draw(stage.root(), b.transform(), stage.pressed());
         if (!drawn) {
             drawn = true;
-            EM_ASM(if (typeof performance != = 'undefined' && performance.mark)
-                       performance.mark('leximba-first-frame'););
+            lx_first_frame();
         }
     }
 
@@ -304,6 +304,33 @@ EMSCRIPTEN_KEEPALIVE void lxw_shared(int how) {
 
 EMSCRIPTEN_KEEPALIVE void lxw_audio_ready(int sampleRate) {
     if (page) page->sound.start(sampleRate);
+}
+
+// For the browser test, which taps controls by their instance names as the headless tests
+// do: every shown (not fully transparent) named node, one a line, as "path<TAB>x<TAB>y<TAB>w<TAB>h<TAB>text"
+// with its box in the canvas's pixels (the text only for a text field). Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* lxw_probe() {
+    static std::string out;
+    out.clear();
+    if (!page) return out.c_str();
+    lx::Letterbox box = page->box();
+    auto visit = [&](auto& self, const lx::Node& n) -> void {
+        if (!n.visible || !n.shownInParentLook() || n.alpha <= 0) return;
+        if (!n.name().empty() && n.parent()) {
+            lx::Rect r = n.worldBounds();
+            lx::Point a = box.toPixels({r.x, r.y});
+            out += n.path();
+            for (float v : {a.x, a.y, r.w * box.scale, r.h * box.scale}) out += '\t' + std::to_string(v);
+            out += '\t';
+            if (auto* t = dynamic_cast<const lx::TextField*>(&n)) {
+                for (char c : t->text()) out += c == '\n' || c == '\t' ? ' ' : c;
+            }
+            out += '\n';
+        }
+        for (const auto& child : n.children()) self(self, *child);
+    };
+    visit(visit, page->stage.root());
+    return out.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE void lxw_sound_ended(int id) {
