@@ -1,6 +1,7 @@
 #include "platform/web/canvas_metrics.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/web/browser.h"
 
@@ -24,7 +25,15 @@ const CanvasTextMetrics::Measure& CanvasTextMetrics::measure(Font font, std::str
     if (cache_.size() >= maxCached) cache_.clear();
     float out[5] = {};
     lx_measure(utf8.data(), static_cast<int>(utf8.size()), font == Font::Black, referenceSize, out);
-    return cache_.emplace(std::move(key), Measure{out[0], out[1], out[2]}).first->second;
+    // The width as the desktop's font engine gives it at this size, in whole pixels: from the
+    // leftmost ink or the pen's start to the end of the pen's last advance or the last pixel
+    // its ink touches, whichever is further. (Layouts then break lines where the desktop's do.)
+    float advance = out[0], inkLeft = out[1], inkRight = out[2];
+    bool inked = inkRight > inkLeft;
+    float width = std::floor(advance);
+    if (inked) width = std::max(width, std::floor(inkRight) + 1);
+    if (inked && inkLeft < 0) width += std::ceil(-inkLeft);
+    return cache_.emplace(std::move(key), Measure{width, inkLeft, inkRight}).first->second;
 }
 
 void CanvasTextMetrics::measureFont(Font font) const {

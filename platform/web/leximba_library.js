@@ -336,6 +336,7 @@ mergeInto(LibraryManager.library, {
   lx_text: function (text, len, black, size, x, baseline, rgba) {
     var c = LX.ctx;
     c.font = (black ? '900 ' : '700 ') + size + 'px "' + LX.fontFamily + '"';
+    c.fontKerning = 'normal';  // kerned, as the desktop's font engine kerns
     c.textBaseline = 'alphabetic';
     c.textAlign = 'left';
     c.fillStyle = lxStyle(rgba);
@@ -349,6 +350,7 @@ mergeInto(LibraryManager.library, {
     if (!LX.measurer) LX.measurer = document.createElement('canvas').getContext('2d');
     var c = LX.measurer;
     c.font = (black ? '900 ' : '700 ') + size + 'px "' + (LX.fontFamily || 'Leximba Roboto') + '"';
+    c.fontKerning = 'normal';
     var m = c.measureText(UTF8ToString(text, len));
     var i = out >> 2;
     HEAPF32[i] = m.width;

@@ -18,7 +18,10 @@ import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '../..');
-const webRoot = process.env.LEXIMBA_WEB_ROOT || path.join(root, 'build/web-test/play');
+const webBuild = process.env.LEXIMBA_WEB_BUILD || path.join(root, 'build/web-test');
+const webRoot = path.join(webBuild, 'play');
+const layoutCheck = path.join(webBuild, 'layout-check');
+const layoutLinesBinary = process.env.LEXIMBA_LAYOUT_LINES_BIN || path.join(root, 'build/default/tests/web/layout_lines');
 const serviceBinary = process.env.LEXIMBA_LEADERBOARD_BIN || path.join(root, 'build/default/server/leximba-leaderboard');
 const galleryBinary = process.env.LEXIMBA_GALLERY_BIN || path.join(root, 'build/default/tools/gallery');
 
@@ -54,6 +57,8 @@ before(async () => {
   need(fs.existsSync(path.join(webRoot, 'leximba.wasm')), `no browser build in ${webRoot} (scripts/build web-test)`);
   need(fs.existsSync(serviceBinary), `no service at ${serviceBinary} (scripts/build default)`);
   need(fs.existsSync(galleryBinary), `no gallery at ${galleryBinary} (scripts/build default)`);
+  need(fs.existsSync(path.join(layoutCheck, 'layout_lines.wasm')), `no layout check in ${layoutCheck} (scripts/build web-test)`);
+  need(fs.existsSync(layoutLinesBinary), `no layout_lines at ${layoutLinesBinary} (scripts/build default)`);
   const chromiumPath = process.env.LEXIMBA_CHROMIUM || findOnPath(['chromium', 'chromium-browser']);
   need(chromiumPath, 'no Chromium on PATH (apt-get install chromium, or set LEXIMBA_CHROMIUM)');
   try {
@@ -318,5 +323,34 @@ test('a page without WebAssembly says so in plain words', async () => {
   const note = page.locator('#unsupported');
   await note.waitFor({ state: 'visible', timeout: 5000 });
   assert.match(await note.innerText(), /cannot run in this browser/);
+  await context.close();
+});
+
+test('every bank sentence breaks into the same lines as on the desktop, at every size the round may pick', async () => {
+  const desktop = execFileSync(layoutLinesBinary, { encoding: 'utf8', maxBuffer: 64 << 20 }).trim().split('\n');
+  const { context, page } = await newPhone();
+  // The check's own page and program, served beside the game's fonts.
+  await page.route('**/layout-check/**', (route) => {
+    const name = new URL(route.request().url()).pathname.replace(/^.*\/layout-check\//, '') || 'index.html';
+    const file = path.join(layoutCheck, path.basename(name));
+    const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+    route.fulfill({ status: 200, contentType: types[path.extname(file)] || 'application/octet-stream',
+      body: fs.readFileSync(file) });
+  });
+  await page.goto(`http://127.0.0.1:${port}/layout-check/index.html`);
+  await page.waitForFunction(() => window.layoutDone === true, null, { timeout: 60000 });
+  const browserLines = await page.evaluate(() => window.layoutLines);
+  assert.equal(browserLines.length, desktop.length);
+  const differ = [];
+  let lineCounts = 0;
+  const count = (l) => l.split('\t')[4].split(' | ').length;
+  for (let i = 0; i < desktop.length; ++i) {
+    if (browserLines[i] !== desktop[i]) differ.push(i);
+    if (count(browserLines[i]) !== count(desktop[i])) lineCounts++;
+  }
+  console.log(`${differ.length} of ${desktop.length} layouts differ, ${lineCounts} in their number of lines`);
+  assert.ok(desktop.length > 1000, `${desktop.length} layouts`);
+  assert.deepEqual(differ.slice(0, 5).map((i) => `desktop: ${desktop[i]}\n   browser: ${browserLines[i]}`), [],
+    `${differ.length} of ${desktop.length} layouts differ`);
   await context.close();
 });
