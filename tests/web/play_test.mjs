@@ -354,3 +354,40 @@ test('every bank sentence breaks into the same lines as on the desktop, at every
     `${differ.length} of ${desktop.length} layouts differ`);
   await context.close();
 });
+
+test("Escape and the browser's back are the device's back key: back to the menu, then out of the page", async () => {
+  const { context, page, problems } = await newPhone();
+  await page.goto(`http://127.0.0.1:${port}/play/`);
+  await tap(page, 'menu/mcUpdate/btnClose');  // a new phone: the first launch
+  const onMainMenu = async () => {
+    const shown = await nodes(page);
+    return !shown.some((n) => n.path.startsWith('articles/menu/')) && shown.some((n) => n.path === 'menu/g1');
+  };
+  const waitFor = async (what, check) => {
+    const end = Date.now() + 10000;
+    while (!(await check())) {
+      assert.ok(Date.now() < end, what);
+      await page.waitForTimeout(50);
+    }
+  };
+
+  await tap(page, 'menu/g1');
+  await waitForNode(page, 'articles/menu/b1');
+  await page.waitForTimeout(400);
+  await page.keyboard.press('Escape');
+  await waitFor('Escape ends the topic', onMainMenu);
+
+  await tap(page, 'menu/g1');
+  await waitForNode(page, 'articles/menu/b1');
+  await page.waitForTimeout(400);
+  await page.goBack();
+  await waitFor("the browser's back ends the topic", onMainMenu);
+  assert.match(page.url(), /\/play\/$/, 'the page stays');
+
+  // On the bare main menu, back leaves the game: the page goes back to where it came from.
+  await page.waitForTimeout(400);
+  await page.goBack();
+  await waitFor('back on the main menu leaves the page', async () => !/\/play\/$/.test(page.url()));
+  assert.deepEqual(problems, []);
+  await context.close();
+});
