@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "platform/letterbox.h"
@@ -77,6 +78,12 @@ KeyEvent keyEvent(int code, char c) {
     return e;
 }
 
+// The browser's own randomness (crypto.getRandomValues) behind std::random_device.
+std::uint64_t seed() {
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) ^ device();
+}
+
 }  // namespace
 
 struct WebPlatform::Impl {
@@ -93,7 +100,7 @@ struct WebPlatform::Impl {
     LocalStoreFiles storeFiles;
     Stores stores{storeFiles};
     WebApplication app{stores};
-    Random random{static_cast<std::uint64_t>(emscripten_get_now() * 1000)};
+    Random random{seed()};
     Services services{stage, scheduler, tweens, sound, stores, http, links, app, random, metrics, modules};
 
     int pixelsW = 1, pixelsH = 1;

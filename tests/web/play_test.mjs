@@ -253,6 +253,12 @@ test('a round of articles by taps, its score on the board, and the stores kept a
 
   // Sent to the board and read back on its list.
   await tap(page, 'articles/over/btnSubmit');
+  // The name typed on the device's keyboard (the page's typing field has the focus).
+  await waitForNode(page, 'leaderboardMain/submit/tf_name');
+  await page.waitForTimeout(400);
+  for (let i = 0; i < 5; ++i) await page.keyboard.press('Backspace');
+  await page.keyboard.type('Web21');
+  assert.equal(await textOf(page, 'leaderboardMain/submit/tf_name'), 'Web21');
   await tap(page, 'leaderboardMain/submit/btnSubmit');
   const consent = (await nodes(page)).find((n) => n.path === 'leaderboardMain/submit/consent/btnYes');
   if (consent) await tap(page, 'leaderboardMain/submit/consent/btnYes');
@@ -266,7 +272,7 @@ test('a round of articles by taps, its score on the board, and the stores kept a
     if (!row) await page.waitForTimeout(100);
   }
   const nick = (await nodes(page)).find((n) => n.path === row.path.replace(/tf_score$/, 'tf_nick'));
-  assert.equal(nick && nick.text, 'GUEST');
+  assert.equal(nick && nick.text, 'WEB21');
   await page.waitForTimeout(400);  // the panel has slid in
   await looksLikeDesktop(page, await stageShot(page), 'leaderboard_results_rows');
 
