@@ -397,3 +397,56 @@ test("Escape and the browser's back are the device's back key: back to the menu,
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test('sharing without a share sheet copies the text and says so; a banner asks for its page in a new tab', async () => {
+  const context = await browser.newContext({
+    viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.scale, isMobile: true,
+    hasTouch: true, permissions: ['clipboard-read', 'clipboard-write'],
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  // This browser's share sheet is taken away, so that the clipboard serves.
+  // What the page asks the browser to open is noted (a store page's market:// address opens
+  // no tab in a desktop browser).
+  await page.addInitScript(() => {
+    delete Navigator.prototype.share;
+    window.opened = [];
+    const open = window.open;
+    window.open = function (url, target, features) {
+      window.opened.push([String(url), target]);
+      return open.call(window, url, target, features);
+    };
+  });
+  await page.goto(`http://127.0.0.1:${port}/play/`);
+  await tap(page, 'menu/mcUpdate/btnClose');
+  await tap(page, 'menu/btnMenu/btnClose');
+  await tap(page, 'menu/btnMenu/btnShare');
+  const end = Date.now() + 10000;
+  while (!(await nodes(page)).some((n) => n.text === 'COPIED, READY TO PASTE')) {
+    assert.ok(Date.now() < end, 'the note that the text was copied');
+    await page.waitForTimeout(50);
+  }
+  const copied = await page.evaluate(() => navigator.clipboard.readText());
+  assert.match(copied, /^Check out this nice educational app LEXIMBA! Free download: /);
+
+  // The settings closed, a banner: its store page in a tab of its own, the game's page kept.
+  await page.keyboard.press('Escape');
+  const banner = (await nodes(page)).find((n) => /^menu\/mcBanner\d$/.test(n.path));
+  assert.ok(banner, 'a banner on the menu');
+  await page.waitForTimeout(400);
+  await page.touchscreen.tap(banner.x + banner.w / 2, banner.y + banner.h / 2);
+  const tabEnd = Date.now() + 10000;
+  let opened = [];
+  while (!opened.length) {
+    assert.ok(Date.now() < tabEnd, 'the banner opened nothing');
+    await page.waitForTimeout(50);
+    opened = await page.evaluate(() => window.opened);
+  }
+  assert.equal(opened.length, 1);
+  assert.match(opened[0][0], /^market:\/\/details\?id=app\.leximba\./);
+  assert.equal(opened[0][1], '_blank');
+  assert.match(page.url(), /\/play\/$/);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
