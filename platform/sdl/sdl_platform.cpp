@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/loop_turn.h"
 #include "platform/sdl/curl_http.h"
 #include "platform/sdl/draw.h"
 #include "platform/sdl/fonts.h"
@@ -18,7 +19,7 @@
 namespace lx::sdl {
 namespace {
 
-constexpr int frameMs = 16;       // the pace of animation when the display does not set it
+constexpr int frameMs = loopFrameMs;
 constexpr int busyPollMs = 10;    // how often running transfers are moved on
 constexpr int idleWaitMs = 1000;  // the longest sleep with nothing due
 
@@ -164,7 +165,8 @@ void SdlPlatform::Impl::handle(const SDL_Event& e) {
                 // key of the app (back, a topic's answer keys).
                 auto typed = typedKey(e.key.keysym.sym, e.key.keysym.mod);
                 // Held letters and erase repeat as typing does; enter and tab act once.
-                bool repeats = typed && (typed->kind == KeyPress::Kind::Letter || typed->kind == KeyPress::Kind::Erase);
+                bool repeats =
+                    typed && (typed->kind == KeyPress::Kind::Letter || typed->kind == KeyPress::Kind::Erase);
                 bool taken = typed && (!e.key.repeat || repeats) && stage.keyPress(*typed);
                 if (!taken && !e.key.repeat) app.keyDown(keyEvent(e.key.keysym.sym, e.key.keysym.scancode));
             }
@@ -243,24 +245,14 @@ void SdlPlatform::Impl::draw() {
 // One turn of the loop after the events: time to now, frame callbacks, transfers, picture.
 void SdlPlatform::Impl::step() {
     std::int64_t now = app.millisSinceStart();
-    if (auto due = scheduler.nextDue(); due && *due <= now) dirty = true;
-    scheduler.advanceTo(now);
     // Frame callbacks at the display's pace, however many events come in between.
-    if (scheduler.hasFrameCallbacks() && now - lastFrame >= frameMs - 1) {
-        lastFrame = now;
-        dirty = true;
-        scheduler.runFrame();
-    }
+    if (advanceLoop(scheduler, now, lastFrame)) dirty = true;
     if (http.busy()) {
         http.poll();
         scheduler.runDeferred();
         dirty = true;  // an answer may have changed the screen
     }
-    stage.checkFocus();
-    if (stage.needsRedraw()) {
-        stage.needsRedraw() = false;
-        dirty = true;
-    }
+    if (settleStage(stage)) dirty = true;
     if (dirty && !app.exitRequested()) {
         draw();
         dirty = false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/letterbox.h"
+#include "platform/loop_turn.h"
 #include "platform/web/browser.h"
 #include "platform/web/canvas_drawer.h"
 #include "platform/web/canvas_metrics.h"
@@ -15,8 +16,6 @@
 
 namespace lx::web {
 namespace {
-
-constexpr int frameMs = 16;  // the pace of frame callbacks when the display runs faster
 
 // The key codes of the page's library.
 enum PageKey {
@@ -107,7 +106,7 @@ struct WebPlatform::Impl {
     bool dirty = true;
     bool drawn = false;
     bool left = false;
-    std::int64_t lastFrame = -frameMs;
+    std::int64_t lastFrame = -loopFrameMs;
 
     explicit Impl(const ModuleRegistry* m) : modules(m ? *m : noModules) {}
     // The game's nodes go first: their handles still reach into the services below.
@@ -146,18 +145,8 @@ struct WebPlatform::Impl {
     int step() {
         if (left) return -1;
         std::int64_t now = app.millisSinceStart();
-        if (auto due = scheduler.nextDue(); due && *due <= now) dirty = true;
-        scheduler.advanceTo(now);
-        if (scheduler.hasFrameCallbacks() && now - lastFrame >= frameMs - 1) {
-            lastFrame = now;
-            dirty = true;
-            scheduler.runFrame();
-        }
-        stage.checkFocus();
-        if (stage.needsRedraw()) {
-            stage.needsRedraw() = false;
-            dirty = true;
-        }
+        if (advanceLoop(scheduler, now, lastFrame)) dirty = true;
+        if (settleStage(stage)) dirty = true;
         if (app.exitRequested()) {
             leave();
             return -1;
