@@ -198,6 +198,11 @@ mergeInto(LibraryManager.library, {
     // For tests and for looking into the running game: the shown named nodes with their
     // boxes in CSS pixels and their texts.
     window.leximba = {
+      // The audio output's state ('none' before the first press) and the effects made.
+      sound: function () {
+        return { state: LX.audio ? LX.audio.state : 'none', effects: LX.buffers ? LX.buffers.filter(Boolean).length : 0,
+                 played: LX.nextPlay ? LX.nextPlay - 1 : 0 };
+      },
       nodes: function () {
         var r = canvas.getBoundingClientRect();
         var k = r.width > 0 ? r.width / canvas.width : 1;

@@ -225,6 +225,10 @@ test('a round of articles by taps, its score on the board, and the stores kept a
   await page.waitForTimeout(600);  // the intro's fades have ended
   await looksLikeDesktop(page, await stageShot(page), 'shell_menu_first_launch');
   await tap(page, 'menu/mcUpdate/btnClose');
+  // The first touch opened the audio output and made every effect.
+  const sound = await page.evaluate(() => window.leximba.sound());
+  assert.equal(sound.state, 'running');
+  assert.ok(sound.effects >= 5, `effects made: ${sound.effects}`);
 
   await tap(page, 'menu/g1');
   await tap(page, 'articles/menu/b1');
@@ -248,6 +252,8 @@ test('a round of articles by taps, its score on the board, and the stores kept a
     }
     await page.waitForTimeout(120);
   }
+  const played = await page.evaluate(() => window.leximba.sound());
+  assert.ok(played.played >= 5, `the round played its sounds: ${JSON.stringify(played)}`);
   const score = Number(await textOf(page, 'articles/over/tf_score'));
   assert.ok(Number.isInteger(score) && score > 0, `a score on the results screen: ${score}`);
 
