@@ -231,8 +231,15 @@ mergeInto(LibraryManager.library, {
   lx_set_text_input: function (on) {
     LX.textInput = !!on;
     if (!LX.typing) return;
-    if (on) LX.typing.focus({ preventScroll: true });
-    else LX.typing.blur();
+    if (on) {
+      // One space stays in the field, so that a phone's erase key always has something to
+      // erase (on an empty field some keyboards send nothing).
+      LX.typing.value = ' ';
+      LX.typing.focus({ preventScroll: true });
+      LX.typing.setSelectionRange(1, 1);
+    } else {
+      LX.typing.blur();
+    }
   },
 
   // ---- drawing
