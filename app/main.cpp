@@ -7,6 +7,7 @@
 #include "app/modules.h"
 #include "leaderboard/leaderboard_panel.h"
 #include "platform/sdl/sdl_platform.h"
+#include "shell/already_running.h"
 #include "shell/shell.h"
 
 int main(int, char**) {
@@ -20,6 +21,14 @@ int main(int, char**) {
         return 1;
     }
     lx::Services& services = platform->services();
+    if (!platform->firstCopy()) {
+        // One game per profile: this copy says so, writes nothing and leaves; the one that
+        // runs comes forward.
+        services.stage.root().add<lx::AlreadyRunning>(services);
+        int result = platform->run();
+        platform->bringFirstForward();
+        return result;
+    }
     lx::registerModules(modules, services);
     auto& shell = services.stage.root().add<lx::Shell>(services);
     shell.setPanelFactory(lx::leaderboardPanelFactory(services, {lx::build::leaderboardBase}));

@@ -13,9 +13,11 @@ void DeviceApplication::setActive(bool active) {
     if (active == active_) return;
     active_ = active;
     if (active) {
+        clock_.resume(realMillis());
         if (handlers_.activate) handlers_.activate();
     } else {
         if (handlers_.deactivate) handlers_.deactivate();
+        clock_.pause(realMillis());
         // The system may end a backgrounded app without warning.
         stores_.flushAll();
     }

@@ -12,12 +12,13 @@ namespace lx {
 inline constexpr int loopFrameMs = 16;
 
 // The clock to `now` (the timers due on the way fire) and, at the frame pace, the frame
-// callbacks. True when something ran that may have changed the picture.
-inline bool advanceLoop(Scheduler& scheduler, std::int64_t now, std::int64_t& lastFrame) {
+// callbacks; none while the app is in the background (`active` false), where the game's
+// clock stands. True when something ran that may have changed the picture.
+inline bool advanceLoop(Scheduler& scheduler, std::int64_t now, std::int64_t& lastFrame, bool active) {
     bool changed = false;
     if (auto due = scheduler.nextDue(); due && *due <= now) changed = true;
     scheduler.advanceTo(now);
-    if (scheduler.hasFrameCallbacks() && now - lastFrame >= loopFrameMs - 1) {
+    if (active && scheduler.hasFrameCallbacks() && now - lastFrame >= loopFrameMs - 1) {
         lastFrame = now;
         changed = true;
         scheduler.runFrame();

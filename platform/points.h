@@ -43,16 +43,24 @@ inline void addStoredPoints(Store& store, std::string_view key, std::int64_t poi
 }
 
 // Makes a present score, total or best usable: one of another type becomes 0, one out of
-// bounds its nearest bound (not flushed). True when it changed.
+// bounds its nearest bound, and the file as it was is kept (not flushed). True when it
+// changed.
 inline bool boundStoredPoints(Store& store, std::string_view key) {
     if (!store.has(key) || store.number(key) == readPoints(store, key)) return false;
+    store.keepOriginal();
     store.set(key, readPoints(store, key));
     return true;
 }
 
-// Brings every value of a stored history into bounds (the list is the stored one).
-inline void boundPointsList(Store::List& list) {
-    for (std::int64_t& v : list) v = boundedPoints(v);
+// Brings every value of a stored history into bounds (the list is the stored one). True
+// when one changed.
+inline bool boundPointsList(Store::List& list) {
+    bool changed = false;
+    for (std::int64_t& v : list) {
+        changed = changed || v != boundedPoints(v);
+        v = boundedPoints(v);
+    }
+    return changed;
 }
 
 }  // namespace lx

@@ -53,6 +53,12 @@ bool within(const Node* n, const Node* ancestor) {
     return false;
 }
 
+// Hit testing stops at the stage's edges: what is parked off the stage (a hidden notice's
+// button) lies under the window's bars, where a press must reach nothing.
+bool onStage(Point p) {
+    return p.x >= 0 && p.y >= 0 && p.x < Stage::width && p.y < Stage::height;
+}
+
 }  // namespace
 
 Stage::Stage(const Scheduler& clock) : clock_(clock) {
@@ -60,11 +66,11 @@ Stage::Stage(const Scheduler& clock) : clock_(clock) {
 }
 
 Node* Stage::target(Point p) const {
-    return hit(root_, root_.localTransform(), p, true);
+    return onStage(p) ? hit(root_, root_.localTransform(), p, true) : nullptr;
 }
 
 Node* Stage::topmostAt(Point p) const {
-    return hit(root_, root_.localTransform(), p, false);
+    return onStage(p) ? hit(root_, root_.localTransform(), p, false) : nullptr;
 }
 
 void Stage::press(Point p) {

@@ -34,7 +34,8 @@ public:
 
     // The node a press at `p` would go to: the topmost node whose content is hit, among
     // shown nodes that take input, raised to the outermost ancestor that takes presses
-    // as a whole. Nothing when the point hits nothing that takes input.
+    // as a whole. Nothing when the point hits nothing that takes input, and nothing
+    // outside the stage (in the window's bars).
     Node* target(Point p) const;
     // The topmost drawn node at `p`, input or not (for telling what covers a control).
     Node* topmostAt(Point p) const;

@@ -1,109 +1,12 @@
 #include "platform/store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 namespace lx {
-namespace fs = std::filesystem;
-
-// ---- files ----
-
-FolderStoreFiles::FolderStoreFiles(fs::path folder) : folder_(std::move(folder)) {
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-}
-
-fs::path FolderStoreFiles::fileOf(const std::string& name) const {
-    return folder_ / (name + ".json");
-}
-
-std::optional<std::string> FolderStoreFiles::read(const std::string& name) {
-    std::ifstream in(fileOf(name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-namespace {
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void syncFolder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-}  // namespace
-
-bool FolderStoreFiles::write(const std::string& name, const std::string& content) {
-    std::error_code ec;
-    fs::create_directories(folder_, ec);
-    fs::path target = fileOf(name);
-    fs::path temp = folder_ / (name + ".json.tmp");
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    syncFolder(folder_);
-    return true;
-}
-
-void FolderStoreFiles::keepAside(const std::string& name) {
-    fs::path from = fileOf(name);
-    auto stamp =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    for (int i = 0; i < 10000; ++i) {
-        fs::path to = folder_ / (name + ".unreadable-" + std::to_string(stamp) +
-                                 (i ? "-" + std::to_string(i) : "") + ".json");
-        std::error_code ec;
-        if (fs::exists(to, ec)) continue;
-        // link + unlink never replaces an existing file, unlike rename.
-        if (::link(from.c_str(), to.c_str()) == 0) {
-            ::unlink(from.c_str());
-            syncFolder(folder_);
-            return;
-        }
-        if (errno == EEXIST) continue;
-        // No hard links on this file system: rename, having checked the name is free.
-        if (!fs::exists(to, ec) && std::rename(from.c_str(), to.c_str()) == 0) syncFolder(folder_);
-        return;
-    }
-}
-
-// ---- store ----
 
 namespace {
 
@@ -127,6 +30,47 @@ std::optional<std::int64_t> integerOf(const nlohmann::json& v) {
     return static_cast<std::int64_t>(d);
 }
 
+// A whole number written as text, as a JSON number would be written ("5000", "-3",
+// "5000.0"); nothing for any other text.
+std::optional<std::int64_t> integerOfText(const std::string& t) {
+    if (t.empty() || t.size() > 64) return std::nullopt;
+    if (!(t.front() == '-' || (t.front() >= '0' && t.front() <= '9')) || t.back() < '0' || t.back() > '9')
+        return std::nullopt;
+    auto v = nlohmann::json::parse(t, nullptr, false);
+    if (!v.is_number()) return std::nullopt;
+    return integerOf(v);
+}
+
+// Whether no bracket in the JSON text `t` lies deeper than `limit` (brackets inside
+// strings are text).
+bool withinDepth(const std::string& t, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : t) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// A whole number as a number or as text.
+std::optional<std::int64_t> wholeNumberOf(const nlohmann::json& v) {
+    if (v.is_string()) return integerOfText(v.get_ref<const std::string&>());
+    return integerOf(v);
+}
+
 }  // namespace
 
 Store::Store(std::string name, StoreFiles& files) : name_(std::move(name)), files_(files) {
@@ -134,15 +78,24 @@ Store::Store(std::string name, StoreFiles& files) : name_(std::move(name)), file
 }
 
 void Store::load() {
-    auto content = files_.read(name_);
-    if (!content) {
+    StoreFiles::Read file = files_.read(name_);
+    using Status = StoreFiles::Read::Status;
+    if (file.status == Status::Failed) {
+        // The player's data may be in it: nothing is written over it in this run.
+        unreadable_ = true;
+        lastWritten_ = serialise();
+        return;
+    }
+    if (file.status == Status::Missing) {
         lastWritten_ = serialise();  // nothing on disk and nothing written: no pending writes
         return;
     }
-    nlohmann::json doc = nlohmann::json::parse(*content, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    if (withinDepth(file.content, maxDepth)) doc = nlohmann::json::parse(file.content, nullptr, false);
+    if (!doc.is_object()) {
         files_.keepAside(name_);
         recovered_ = true;
+        lastWritten_ = serialise();
         return;
     }
     for (auto& [key, v] : doc.items()) {
@@ -151,9 +104,10 @@ void Store::load() {
         } else if (v.is_string()) {
             values_[key] = v.get<std::string>();
         } else if (v.is_array() &&
-                   std::all_of(v.begin(), v.end(), [](auto& e) { return integerOf(e).has_value(); })) {
+                   std::all_of(v.begin(), v.end(), [](auto& e) { return wholeNumberOf(e).has_value(); })) {
             List l;
-            for (auto& e : v) l.push_back(*integerOf(e));
+            l.reserve(v.size());
+            for (auto& e : v) l.push_back(*wholeNumberOf(e));
             values_[key] = std::move(l);
         } else {
             values_[key] = Raw{v.dump()};
@@ -170,6 +124,7 @@ std::optional<std::int64_t> Store::number(std::string_view key) const {
     auto it = values_.find(key);
     if (it == values_.end()) return std::nullopt;
     if (auto* v = std::get_if<std::int64_t>(&it->second)) return *v;
+    if (auto* t = std::get_if<std::string>(&it->second)) return integerOfText(*t);
     return std::nullopt;
 }
 
@@ -211,14 +166,14 @@ void Store::erase(std::string_view key) {
 std::string Store::serialise() const {
     nlohmann::ordered_json doc = nlohmann::ordered_json::object();
     for (auto& entry : values_) {
-        const std::string& key = entry.first;  // a plain name: older compilers capture no bindings
+        auto& slot = doc[entry.first];
         std::visit(
-            [&](auto& x) {
+            [&slot](auto& x) {
                 using T = std::decay_t<decltype(x)>;
                 if constexpr (std::is_same_v<T, Raw>) {
-                    doc[key] = nlohmann::ordered_json::parse(x.json, nullptr, false);
+                    slot = nlohmann::ordered_json::parse(x.json, nullptr, false);
                 } else {
-                    doc[key] = x;
+                    slot = x;
                 }
             },
             entry.second);
@@ -232,11 +187,43 @@ bool Store::pending() const {
     return dirty_ || serialise() != lastWritten_;
 }
 
+void Store::keepOriginal() {
+    if (!originalKept_) keepOriginal_ = true;
+}
+
 bool Store::flush() {
-    std::string content = serialise();
-    if (!files_.write(name_, content)) return false;
-    lastWritten_ = std::move(content);
-    dirty_ = false;
+    if (!owner_) return writeAll(files_, {this});
+    bool gathered = owner_->gathering();
+    owner_->write({this});
+    return gathered || !failing_;
+}
+
+bool Store::writeAll(StoreFiles& files, const std::vector<Store*>& stores) {
+    // One commit: all of its stores are written, or none. A store whose file could not be
+    // read keeps the whole commit from the disk.
+    auto fail = [&] {
+        for (Store* s : stores) s->failing_ = true;
+        return false;
+    };
+    for (Store* s : stores)
+        if (s->unreadable_) return fail();
+    // The file as read goes aside before anything changes it; without that copy nothing
+    // is written.
+    for (Store* s : stores) {
+        if (!s->keepOriginal_) continue;
+        if (!files.keepCopy(s->name_)) return fail();
+        s->keepOriginal_ = false;
+        s->originalKept_ = true;
+    }
+    std::vector<StoreFiles::Entry> entries;
+    for (Store* s : stores) entries.emplace_back(s->name_, s->serialise());
+    if (!files.writeTogether(entries)) return fail();
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+        Store* s = stores[i];
+        s->failing_ = false;
+        s->lastWritten_ = std::move(entries[i].second);
+        s->dirty_ = false;
+    }
     return true;
 }
 
@@ -258,13 +245,83 @@ Store& Stores::open(std::string_view name) {
     if (it != stores_.end()) return *it->second;
     auto store = std::make_unique<Store>(std::string(name), files_);
     Store& ref = *store;
+    ref.owner_ = this;
     stores_.emplace(std::string(name), std::move(store));
+    noteSaving();
     return ref;
 }
 
 void Stores::flushAll() {
+    // Each store on its own (with the stores it is bound to): one that cannot be written
+    // never holds back the others.
     for (auto& [name, store] : stores_)
-        if (store->pending()) store->flush();
+        if (store->pending()) write({store.get()});
+}
+
+Stores::Commit::Commit(Stores& stores) : stores_(stores) {
+    ++stores_.gatherDepth_;
+}
+
+Stores::Commit::~Commit() {
+    if (--stores_.gatherDepth_ > 0) return;
+    std::vector<Store*> stores = std::move(stores_.gathered_);
+    stores_.gathered_.clear();
+    if (!stores.empty()) stores_.write(stores);
+}
+
+bool Stores::write(const std::vector<Store*>& stores) {
+    auto add = [](std::vector<Store*>& into, Store* s) {
+        if (std::find(into.begin(), into.end(), s) == into.end()) into.push_back(s);
+    };
+    if (gathering()) {
+        for (Store* s : stores) add(gathered_, s);
+        return true;
+    }
+    // Stores of a commit that failed are bound together until they are written: what
+    // failed together (a round's points in the topic and in the overall score) is never
+    // written apart.
+    std::vector<Store*> writing;
+    for (Store* s : stores) add(writing, s);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto& bond : bonds_) {
+            bool meets = std::any_of(bond.begin(), bond.end(), [&](Store* s) {
+                return std::find(writing.begin(), writing.end(), s) != writing.end();
+            });
+            if (!meets) continue;
+            for (Store* s : bond) {
+                if (std::find(writing.begin(), writing.end(), s) != writing.end()) continue;
+                writing.push_back(s);
+                grew = true;
+            }
+        }
+    }
+    bool ok = Store::writeAll(files_, writing);
+    std::erase_if(bonds_, [&](const std::vector<Store*>& bond) {
+        return std::find(writing.begin(), writing.end(), bond.front()) != writing.end();
+    });
+    if (!ok && writing.size() > 1) bonds_.push_back(writing);
+    noteSaving();
+    return ok;
+}
+
+Stores::Saving Stores::saving() const {
+    Saving result = Saving::Kept;
+    for (auto& [name, store] : stores_) {
+        if (store->unreadable()) return Saving::Refused;
+        if (store->failing()) result = Saving::Failing;
+    }
+    return result;
+}
+
+void Stores::noteSaving() {
+    Saving now = saving();
+    if (now == lastSaving_) return;
+    lastSaving_ = now;
+    if (listener_) {
+        auto fn = listener_;  // a copy: the listener may set another
+        fn(now);
+    }
 }
 
 }  // namespace lx

@@ -1,9 +1,11 @@
 #include "server/boards.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <vector>
 
-namespace lb {
+namespace lx::server {
 namespace {
 
 struct Ceiling {
@@ -13,7 +15,7 @@ struct Ceiling {
 
 // Each ceiling is the best a flawless, very fast player could reach under the game's own
 // scoring, rounded up; server/README.md shows the sums.
-constexpr std::array kCeilings{
+constexpr std::array ceilings{
     // Sentence topics, mode 1: at most 15 sentences x 45 s (12 x 60 s in the last two).
     // Mode 3: 15 points a sentence and a 0.75 s pause after each, so at most about 100
     // sentences in 75 s and 160 in 120 s (doubled here); the last two hold their 180 s
@@ -48,38 +50,54 @@ constexpr std::array kCeilings{
     Ceiling{{248, 5}, 2250},
 };
 
-constexpr std::array kGames{304, 293, 259, 299, 298, 316, 317, 290, 267, 237, 248};
-constexpr std::int64_t kTotalCeiling = 2147483647;
+constexpr std::array games{304, 293, 259, 299, 298, 316, 317, 290, 267, 237, 248};
+constexpr std::int64_t totalCeiling = 2147483647;
 
 }  // namespace
 
 std::optional<std::int64_t> scoreCeiling(Board board) {
-    if (board.mode == kTotalMode) {
-        for (int game : kGames)
-            if (game == board.game) return kTotalCeiling;
+    if (board.mode == totalMode) {
+        for (int game : games)
+            if (game == board.game) return totalCeiling;
         return std::nullopt;
     }
-    for (const Ceiling& c : kCeilings)
+    for (const Ceiling& c : ceilings)
         if (c.board == board) return c.max;
     return std::nullopt;
 }
 
 bool validNickname(std::string_view nickname) {
-    if (nickname.empty() || nickname.size() > kMaxNicknameLength) return false;
+    if (nickname.empty() || nickname.size() > maxNicknameLength) return false;
     for (char c : nickname)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
     return true;
 }
 
-std::optional<std::int64_t> parseInteger(std::string_view text) {
-    std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
-    if (digits.empty() || digits.size() > 18) return std::nullopt;
-    for (char c : digits)
+std::span<const Board> allBoards() {
+    static const std::vector<Board> boards = [] {
+        std::vector<Board> all;
+        for (int game : games) all.push_back({game, totalMode});
+        for (const Ceiling& c : ceilings) all.push_back(c.board);
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    return boards;
+}
+
+std::string nicknameKey(std::string_view nickname) {
+    std::string key(nickname);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+std::optional<std::int64_t> parseDigits(std::string_view text) {
+    if (text.empty() || text.size() > 18) return std::nullopt;
+    for (char c : text)
         if (c < '0' || c > '9') return std::nullopt;
     std::int64_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
 
-}  // namespace lb
+}  // namespace lx::server

@@ -8,7 +8,7 @@
 
 #include "server/boards.h"
 
-namespace lb {
+namespace lx::server {
 namespace {
 
 class SystemClock final : public Clock {
@@ -26,16 +26,14 @@ public:
         std::ifstream in(path_);
         std::string text;
         if (!(in >> text)) return std::nullopt;
-        auto seconds = parseInteger(text);
-        if (!seconds || *seconds < 0) return std::nullopt;
-        return seconds;
+        return parseDigits(text);
     }
 
 private:
     std::string path_;
 };
 
-constexpr const char* kZoneDatabase = "/usr/share/zoneinfo/";
+constexpr const char* zoneDatabase = "/usr/share/zoneinfo/";
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
@@ -73,7 +71,7 @@ bool knownZoneName(std::string_view name) {
               c == '_' || c == '-' || c == '+'))
             return false;
     std::error_code ec;
-    return std::filesystem::is_regular_file(std::string(kZoneDatabase) + std::string(name), ec);
+    return std::filesystem::is_regular_file(std::string(zoneDatabase) + std::string(name), ec);
 }
 
 }  // namespace
@@ -101,7 +99,7 @@ std::optional<DayZone> DayZone::parse(std::string_view text) {
 
 void DayZone::install() const {
     if (offsetSeconds_) return;
-    setenv("TZ", (std::string(kZoneDatabase) + text_).c_str(), 1);
+    setenv("TZ", (std::string(zoneDatabase) + text_).c_str(), 1);
     tzset();
 }
 
@@ -116,4 +114,4 @@ std::int64_t DayZone::dayOf(std::int64_t unixSeconds) const {
     return sys_days{date}.time_since_epoch().count();
 }
 
-}  // namespace lb
+}  // namespace lx::server

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace lb {
+namespace lx::server {
 
 class Clock {
 public:
@@ -41,4 +41,20 @@ private:
     std::optional<int> offsetSeconds_;  // nothing: the named zone
 };
 
-}  // namespace lb
+// The day it is now in the day zone: the day a send counts for.
+class Calendar {
+public:
+    Calendar(Clock& clock, const DayZone& zone) : clock_(clock), zone_(zone) {}
+    // Days since 1970-01-01; nothing when the clock cannot be read.
+    std::optional<std::int64_t> today() const {
+        auto now = clock_.now();
+        if (!now) return std::nullopt;
+        return zone_.dayOf(*now);
+    }
+
+private:
+    Clock& clock_;
+    const DayZone& zone_;
+};
+
+}  // namespace lx::server

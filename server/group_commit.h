@@ -1,25 +1,39 @@
 #pragma once
 // Group commit: sends from every connection queue up for one writer thread, which stores
-// whatever has gathered in one transaction and one sync, then reports each outcome.
+// whatever has gathered in one transaction and one sync, merges the raised rows into the kept
+// list answers, then reports each outcome. Between batches, and never ahead of a waiting send, it
+// removes the rows of days older than the retention in small steps.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "server/day_clock.h"
+#include "server/list_answers.h"
+#include "server/refusal_log.h"
 #include "server/score_store.h"
 
-namespace lb {
+namespace lx::server {
+
+struct Retention {
+    int days = 8;                                                          // daily rows older than this go
+    int batchRows = 500;                                                   // rows removed at one go
+    std::chrono::steady_clock::duration every = std::chrono::minutes(10);  // between looks at the date
+};
 
 class GroupCommitter {
 public:
     // Called on the writer thread once the send is durable (an outcome) or failed (nothing).
     using Done = std::function<void(std::optional<SendOutcome>)>;
 
-    GroupCommitter(ScoreStore& store, std::size_t maxBatch);
+    GroupCommitter(ScoreStore& store, ListAnswers& answers, const Calendar& calendar, Retention retention,
+                   std::size_t maxBatch, Log& log);
     GroupCommitter(const GroupCommitter&) = delete;
     GroupCommitter& operator=(const GroupCommitter&) = delete;
     // Stores what is still queued (reporting each outcome), then stops the thread.
@@ -27,8 +41,6 @@ public:
     ~GroupCommitter() { stop(); }
 
     void submit(Send send, Done done);
-    // The last store failure since the previous call, for the log.
-    std::optional<std::string> takeError();
 
 private:
     struct Item {
@@ -36,15 +48,37 @@ private:
         Done done;
     };
     void run();
+    void commitBatch(std::vector<Item>& batch);
+    // Starts removing what is older than the retention before `today`, unless that is done.
+    void planRemoval(std::int64_t today);
+    void removeSome();
+    // Logs a store failure, though not every one of a long outage.
+    void noteFailure(const std::string& error);
+    void noteSuccess();
 
     ScoreStore& store_;
+    ListAnswers& answers_;
+    const Calendar& calendar_;
+    Retention retention_;
     std::size_t maxBatch_;
+    Log& log_;
+
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Item> queue_;
-    std::optional<std::string> error_;
     bool stopping_ = false;
-    std::thread thread_;
+
+    // Writer thread only: the removal of old days.
+    std::optional<std::int64_t> removedBefore_;  // every day before this is gone
+    std::optional<std::int64_t> removing_;       // the day before which a removal runs
+    std::size_t removalBoard_ = 0;
+    std::chrono::steady_clock::time_point nextDateLook_{};
+    // Writer thread only: failures since the last one logged, and whether the store is failing.
+    std::uint64_t unloggedFailures_ = 0;
+    std::chrono::steady_clock::time_point lastFailureLogged_{};
+    bool failing_ = false;
+
+    std::thread thread_;  // last: starts once the rest is ready
 };
 
-}  // namespace lb
+}  // namespace lx::server

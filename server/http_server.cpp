@@ -1,24 +1,22 @@
 #include "server/http_server.h"
 
-#include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
-#include <map>
 #include <optional>
 #include <thread>
-#include <tuple>
 #include <vector>
 
-#include "platform/url_vars.h"
+#include "server/addresses.h"
 
-namespace lb {
+namespace lx::server {
 namespace {
 
 namespace net = boost::asio;
@@ -26,377 +24,369 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 
-constexpr std::size_t kBodyLimit = 4096;
-constexpr std::size_t kHeaderLimit = 8192;
-constexpr std::size_t kTargetLimit = 2048;
-constexpr int kListLength = 100;
+constexpr std::size_t bodyLimit = 4096;
+constexpr std::size_t headerLimit = 8192;
+constexpr std::size_t targetLimit = 2048;
 
-using Request = http::request<http::string_body>;
-using Response = http::response<http::string_body>;
+using Parser = http::request_parser<http::string_body>;
 
 std::string_view view(beast::string_view s) {
     return {s.data(), s.size()};
 }
 
-enum class Period { allTime, today, yesterday };
+class Session;
 
-// What one worker thread owns: its event loop, its read connection and its answers.
+// What one worker thread owns: its event loop and its connections, which a sweep looks over
+// for those past their deadline (cheaper than a timer armed for every read and write).
 struct Worker {
     net::io_context ioc{1};
     net::executor_work_guard<net::io_context::executor_type> guard{ioc.get_executor()};
-    std::unique_ptr<ListReader> reader;
-    std::uint64_t cachedGeneration = ~std::uint64_t{0};
-    std::optional<std::uint64_t> cachedVersion;                         // with a shared database only
-    std::map<std::tuple<int, int, std::int64_t>, std::string> answers;  // (game, mode, day)
+    std::vector<std::weak_ptr<Session>> sessions;
+    net::steady_timer sweep{ioc};
+    bool sweeping = false;  // the sweep runs only while there are connections
 };
 
-struct Reply {
-    http::status status = http::status::ok;
-    std::string body;
-    const char* contentType = "application/x-www-form-urlencoded";
-};
-
-Reply refuse(Log& log, Refusal kind, http::status status, std::string reason) {
-    log.refused(kind);
-    return {status, std::move(reason) + "\n", "text/plain; charset=utf-8"};
+Method methodOf(http::verb verb) {
+    switch (verb) {
+        case http::verb::get:
+            return Method::Get;
+        case http::verb::head:
+            return Method::Head;
+        case http::verb::post:
+            return Method::Post;
+        default:
+            return Method::Other;
+    }
 }
 
-// Validates a board's game id and mode given as text.
-std::optional<Board> parseBoard(const lx::UrlVars& vars, std::string_view modeName) {
-    const std::string* game = vars.find("gameid");
-    const std::string* mode = vars.find(modeName);
-    if (!game || !mode) return std::nullopt;
-    auto g = parseInteger(*game), m = parseInteger(*mode);
-    if (!g || !m || *g < 0 || *g > 1'000'000 || *m < 0 || *m > 1'000'000) return std::nullopt;
-    Board board{static_cast<int>(*g), static_cast<int>(*m)};
-    if (!scoreCeiling(board)) return std::nullopt;
-    return board;
+// Transfer codings other than chunked alone are not ours to decode: guessing at the body's
+// length there is how one request hides inside another.
+bool onlyChunked(const Parser::value_type& req) {
+    int codings = 0;
+    bool chunked = false;
+    auto [first, last] = req.equal_range(http::field::transfer_encoding);
+    for (auto field = first; field != last; ++field) {
+        for (auto coding : http::token_list{field->value()}) {
+            ++codings;
+            chunked = beast::iequals(coding, "chunked");
+        }
+    }
+    return codings == 1 && chunked;
+}
+
+// The refusals that the header alone decides, each closing the connection; nothing when the
+// request may go on.
+std::optional<Reply> checkHeader(const Parser::value_type& req, Log& log, bool& expectContinue) {
+    auto refusal = [&](Refusal kind, int status, std::string reason) {
+        Reply r = refuse(log, kind, status, std::move(reason));
+        r.close = true;
+        return r;
+    };
+    if (req.target().size() > targetLimit) return refusal(Refusal::TargetTooLong, 414, "target too long");
+    std::size_t hosts = req.count(http::field::host);
+    if (hosts > 1 || (hosts == 0 && req.version() >= 11))
+        return refusal(Refusal::BadHttp, 400, "one Host header is required");
+    if (req.count(http::field::transfer_encoding) > 0) {
+        if (req.version() < 11) return refusal(Refusal::BadHttp, 400, "no transfer coding in HTTP/1.0");
+        if (!onlyChunked(req))
+            return refusal(Refusal::UnknownCoding, 501, "only the chunked transfer coding");
+    }
+    expectContinue = false;
+    if (req.count(http::field::expect) > 0 && req.version() >= 11) {
+        auto expect = req.equal_range(http::field::expect);
+        if (req.count(http::field::expect) != 1 || !beast::iequals(expect.first->value(), "100-continue"))
+            return refusal(Refusal::BadExpectation, 417, "only 100-continue is expected");
+        expectContinue = true;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 struct HttpServer::Impl {
-    Impl(const Options& o, ServiceParts p) : options(o), parts(p) {
-        unsigned n = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
-        for (unsigned i = 0; i < n; ++i) workers.push_back(std::make_unique<Worker>());
+    Impl(const Options& o, const Routes& r, ConnectionCaps& c, Log& l)
+        : options(o), routes(r), caps(c), log(l) {
+        for (unsigned i = 0; i < std::max(1u, o.threads); ++i) workers.push_back(std::make_unique<Worker>());
+        for (const auto& text : o.trustedProxies) trustedProxies.push_back(net::ip::make_address(text));
     }
 
     const Options& options;
-    ServiceParts parts;
+    const Routes& routes;
+    ConnectionCaps& caps;
+    Log& log;
+    std::vector<boost::asio::ip::address> trustedProxies;
     std::vector<std::unique_ptr<Worker>> workers;
     std::optional<tcp::acceptor> acceptor;
     std::optional<net::signal_set> signals;
     std::optional<net::steady_timer> logTimer;
     std::optional<net::steady_timer> acceptPause;
-    // Moves on after every commit, so that the workers' kept answers let go. Our own commits
-    // move it before their sends are answered; other processes' commits are noticed by
-    // polling the database's data version every millisecond, which keeps that cost (a read
-    // transaction, contended between threads) off the requests.
-    std::atomic<std::uint64_t> generation{0};
-    std::unique_ptr<ListReader> watchReader;
-    std::optional<std::uint64_t> watchedVersion;
-    std::optional<net::steady_timer> watchTimer;
     std::size_t nextWorker = 0;
 
     void accept();
     void scheduleLogFlush();
-    void watchOtherWriters();
     void stop();
 
-    std::optional<std::int64_t> today() {
-        auto now = parts.clock.now();
-        if (!now) return std::nullopt;
-        return parts.zone.dayOf(*now);
-    }
-
-    // Strips the base path (or a bare "/") from the path of the target.
+    // The path below the base path (or below a bare "/"); nothing for a target that is
+    // neither.
     std::optional<std::string_view> route(std::string_view path) const {
         const std::string& base = options.basePath;
         if (base.size() > 1 && path.substr(0, base.size()) == base) return path.substr(base.size());
         if (!path.empty() && path.front() == '/') return path.substr(1);
         return std::nullopt;
     }
-
-    Reply list(Worker& w, std::string_view query);
-    Reply promo() const;
 };
-
-Reply HttpServer::Impl::list(Worker& w, std::string_view query) {
-    Log& log = parts.log;
-    auto vars = lx::UrlVars::decode(query);
-    if (!vars)
-        return refuse(log, Refusal::badForm, http::status::bad_request, "query is not URL-encoded variables");
-    auto board = parseBoard(*vars, "mod");
-    if (!board) return refuse(log, Refusal::unknownBoard, http::status::bad_request, "unknown game or mode");
-    Period period = Period::allTime;
-    if (const std::string* datum = vars->find("datum")) {
-        if (*datum == "1")
-            period = Period::today;
-        else if (*datum == "2")
-            period = Period::yesterday;
-        else
-            return refuse(log, Refusal::badPeriod, http::status::bad_request, "datum must be 1 or 2");
-    }
-    std::int64_t day = kAllTime;
-    if (period != Period::allTime) {
-        auto d = today();
-        if (!d)
-            return refuse(log, Refusal::storeFailed, http::status::service_unavailable, "clock unavailable");
-        day = period == Period::today ? *d : *d - 1;
-    }
-    // Read before the query: a commit landing during it moves the generation on again.
-    std::uint64_t generation = this->generation.load(std::memory_order_acquire);
-    bool stale = generation != w.cachedGeneration;
-    if (options.sharedDatabase) {
-        // Another process's commit may have landed since the last poll: ask the database.
-        auto version = w.reader->dataVersion();
-        if (!version)
-            return refuse(log, Refusal::storeFailed, http::status::service_unavailable, "store unavailable");
-        stale |= version != w.cachedVersion;
-        w.cachedVersion = version;
-    }
-    if (stale) {
-        w.answers.clear();
-        w.cachedGeneration = generation;
-    }
-    auto key = std::make_tuple(board->game, board->mode, day);
-    if (auto it = w.answers.find(key); it != w.answers.end()) return {http::status::ok, it->second};
-    auto rows = w.reader->top(*board, day, kListLength);
-    if (!rows)
-        return refuse(log, Refusal::storeFailed, http::status::service_unavailable, "store unavailable");
-    lx::UrlVars answer;
-    answer.add("cant", std::to_string(rows->size()));
-    for (std::size_t i = 0; i < rows->size(); ++i) {
-        answer.add("nick" + std::to_string(i), (*rows)[i].nickname);
-        answer.add("score" + std::to_string(i), std::to_string((*rows)[i].score));
-    }
-    std::string body = answer.encode();
-    w.answers.emplace(key, body);
-    return {http::status::ok, std::move(body)};
-}
-
-Reply HttpServer::Impl::promo() const {
-    lx::UrlVars answer;
-    if (!options.promoImage.empty()) answer.add("image", options.promoImage);
-    if (!options.promoLink.empty()) answer.add("link", options.promoLink);
-    return {http::status::ok, answer.encode()};
-}
 
 namespace {
 
-class Session : public std::enable_shared_from_this<Session> {
+class Session : public std::enable_shared_from_this<Session>, public Responder {
 public:
-    Session(HttpServer::Impl& server, Worker& worker, tcp::socket socket)
-        : server_(server), worker_(worker), stream_(std::move(socket)) {
-        beast::error_code ec;
-        auto endpoint = stream_.socket().remote_endpoint(ec);
-        if (!ec) client_ = endpoint.address();
+    Session(HttpServer::Impl& server, std::size_t worker, tcp::socket socket, ConnectionCaps::Ticket ticket,
+            net::ip::address peer)
+        : server_(server),
+          worker_(worker),
+          socket_(std::move(socket)),
+          ticket_(std::move(ticket)),
+          peer_(std::move(peer)) {
+        armDeadline();
     }
 
-    void start() { read(); }
+    void start() { readHeader(); }
+
+    // An exchange that ran past its deadline (a client idle, or too slow with its request or
+    // with taking the answer) ends; its pending reads and writes end with it.
+    bool closeIfLate(std::chrono::steady_clock::time_point now) {
+        if (now < deadline_) return false;
+        close();
+        return true;
+    }
+    std::chrono::steady_clock::time_point deadline() const { return deadline_; }
+
+    void reply(Reply r) override {
+        bool close = r.close || persistence_ == Persistence::Close;
+        net::const_buffer bytes;
+        if (r.prepared && !close && persistence_ == Persistence::KeepAlive) {
+            // A kept answer goes out as it is, formatted once for every reader.
+            sending_ = std::move(r.prepared);
+            bytes = net::buffer(sending_->wire.data(), head_ ? sending_->headSize : sending_->wire.size());
+        } else {
+            out_ = formatReply(r, close ? Persistence::Close : persistence_, head_);
+            bytes = net::buffer(out_);
+        }
+        armDeadline();
+        net::async_write(socket_, bytes,
+                         [self = shared_from_this(), close](beast::error_code ec, std::size_t) {
+                             self->sending_.reset();
+                             if (ec || close) return self->close();
+                             self->readHeader();
+                         });
+    }
+
+    std::function<void(Reply)> later() override {
+        return [self = shared_from_this()](Reply r) {
+            net::post(self->socket_.get_executor(),
+                      [self, r = std::move(r)]() mutable { self->reply(std::move(r)); });
+        };
+    }
 
 private:
-    std::chrono::milliseconds timeout() const {
-        return std::chrono::milliseconds(server_.options.idleTimeoutMs);
+    void armDeadline() {
+        deadline_ =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(server_.options.idleTimeoutMs);
     }
 
-    void read() {
+    void readHeader() {
         parser_.emplace();
-        parser_->header_limit(kHeaderLimit);
-        parser_->body_limit(kBodyLimit);
-        stream_.expires_after(timeout());
-        http::async_read(stream_, buffer_, *parser_,
-                         beast::bind_front_handler(&Session::onRead, shared_from_this()));
+        parser_->header_limit(headerLimit);
+        parser_->body_limit(bodyLimit);
+        persistence_ = Persistence::Close;
+        head_ = false;
+        armDeadline();
+        http::async_read_header(socket_, buffer_, *parser_,
+                                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                    if (!self->refuseOnError(ec)) self->onHeader();
+                                });
     }
 
-    void onRead(beast::error_code ec, std::size_t) {
-        Log& log = server_.parts.log;
+    // Ends the exchange after a failed read: silently when the client left or idled, with a
+    // refusal when what it sent was wrong. False when there was no error.
+    bool refuseOnError(beast::error_code ec) {
+        if (!ec) return false;
+        Log& log = server_.log;
         if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-            ec == net::error::connection_reset || ec == net::error::eof)
-            return close();
-        if (ec == http::error::body_limit)
-            return reply(
-                refuse(log, Refusal::bodyTooLarge, http::status::payload_too_large, "body over 4 KiB"),
-                false);
-        if (ec == http::error::header_limit)
-            return reply(refuse(log, Refusal::headerTooLarge, http::status::request_header_fields_too_large,
-                                "header too large"),
-                         false);
-        if (ec)
-            return reply(refuse(log, Refusal::badHttp, http::status::bad_request, "malformed request"),
-                         false);
-        handle(parser_->get());
+            ec == net::error::connection_reset || ec == net::error::eof ||
+            ec == net::error::operation_aborted)
+            close();
+        else if (ec == http::error::body_limit)
+            reply(closing(refuse(log, Refusal::BodyTooLarge, 413, "body over 4 KiB")));
+        else if (ec == http::error::header_limit)
+            reply(closing(refuse(log, Refusal::HeaderTooLarge, 431, "header too large")));
+        else
+            reply(closing(refuse(log, Refusal::BadHttp, 400, "malformed request")));
+        return true;
     }
 
-    void handle(const Request& req) {
-        Log& log = server_.parts.log;
-        keepAlive_ = req.keep_alive();
+    static Reply closing(Reply r) {
+        r.close = true;
+        return r;
+    }
+
+    void onHeader() {
+        const auto& req = parser_->get();
+        head_ = req.method() == http::verb::head;
+        if (req.keep_alive())
+            persistence_ = req.version() >= 11 ? Persistence::KeepAlive : Persistence::KeepAliveHttp10;
+        bool expectContinue = false;
+        if (auto refusal = checkHeader(req, server_.log, expectContinue)) return reply(std::move(*refusal));
+        if (parser_->is_done()) return handle();
+        if (!expectContinue) return readBody();
+        // The client holds its body back until told to send it.
+        static constexpr std::string_view goOn = "HTTP/1.1 100 Continue\r\n\r\n";
+        armDeadline();
+        net::async_write(socket_, net::buffer(goOn.data(), goOn.size()),
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec) return self->close();
+                             self->readBody();
+                         });
+    }
+
+    void readBody() {
+        armDeadline();
+        http::async_read(socket_, buffer_, *parser_,
+                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (!self->refuseOnError(ec)) self->handle();
+                         });
+    }
+
+    void handle() {
+        const auto& req = parser_->get();
         std::string_view target = view(req.target());
-        if (target.size() > kTargetLimit)
-            return reply(refuse(log, Refusal::targetTooLong, http::status::uri_too_long, "target too long"),
-                         false);
         std::string_view path = target.substr(0, target.find('?'));
-        std::string_view query =
-            path.size() < target.size() ? target.substr(path.size() + 1) : std::string_view{};
-        auto name = server_.route(path);
-        auto method = req.method();
-        if (server_.parts.files && name) {
-            if (auto file = server_.parts.files->answer(
-                    view(req.method_string()), *name, server_.options.basePath,
-                    view(req[http::field::if_none_match]), view(req[http::field::accept_encoding])))
-                return replyFile(*file);
-        }
-        if (name == "loadAir.php" || name == "promo/loadAndroidIcon.php") {
-            if (method != http::verb::get)
-                return reply(refuse(log, Refusal::wrongMethod, http::status::method_not_allowed, "use GET"),
-                             keepAlive_, "GET");
-            return reply(*name == "loadAir.php" ? server_.list(worker_, query) : server_.promo(), keepAlive_);
-        }
-        if (name == "submitAir.php") {
-            if (method != http::verb::post)
-                return reply(refuse(log, Refusal::wrongMethod, http::status::method_not_allowed, "use POST"),
-                             keepAlive_, "POST");
-            return submit(req.body());
-        }
-        reply(refuse(log, Refusal::notFound, http::status::not_found, "no such path"), keepAlive_);
-    }
-
-    void submit(std::string_view body) {
-        Log& log = server_.parts.log;
-        auto vars = lx::UrlVars::decode(body);
-        if (!vars)
-            return reply(
-                refuse(log, Refusal::badForm, http::status::bad_request, "body is not URL-encoded variables"),
-                keepAlive_);
-        auto board = parseBoard(*vars, "gameMode");
-        if (!board)
-            return reply(
-                refuse(log, Refusal::unknownBoard, http::status::bad_request, "unknown game or mode"),
-                keepAlive_);
-        const std::string* nickname = vars->find("nickname");
-        if (!nickname || !validNickname(*nickname))
-            return reply(refuse(log, Refusal::badNickname, http::status::bad_request,
-                                "nickname must be 1 to 20 letters or digits"),
-                         keepAlive_);
-        const std::string* scoreText = vars->find("score");
-        auto score = scoreText ? parseInteger(*scoreText) : std::nullopt;
-        if (!score || *score < 0 || *score > *scoreCeiling(*board))
-            return reply(
-                refuse(log, Refusal::badScore, http::status::bad_request,
-                       "score must be a whole number from 0 to " + std::to_string(*scoreCeiling(*board))),
-                keepAlive_);
-        if (!server_.parts.limiter.allow(client_, std::chrono::steady_clock::now()))
-            return reply(refuse(log, Refusal::rateLimited, http::status::too_many_requests, "too many sends"),
-                         keepAlive_);
-        auto day = server_.today();
-        if (!day)
-            return reply(
-                refuse(log, Refusal::storeFailed, http::status::service_unavailable, "clock unavailable"),
-                keepAlive_);
-        // The answer waits for the commit that makes the send durable.
-        auto self = shared_from_this();
-        server_.parts.committer.submit(
-            Send{*board, *nickname, *score, *day}, [self](std::optional<SendOutcome> outcome) {
-                self->server_.generation.fetch_add(1, std::memory_order_release);
-                net::post(self->stream_.get_executor(), [self, outcome] { self->answerSend(outcome); });
-            });
-    }
-
-    void answerSend(std::optional<SendOutcome> outcome) {
-        if (!outcome) {
-            Log& log = server_.parts.log;
-            if (auto error = server_.parts.committer.takeError()) log.line("store failed: " + *error);
-            return reply(
-                refuse(log, Refusal::storeFailed, http::status::service_unavailable, "store unavailable"),
-                keepAlive_);
-        }
-        reply({http::status::ok, *outcome == SendOutcome::stored ? "result=stored" : "result=kept"},
-              keepAlive_);
-    }
-
-    void reply(Reply r, bool keepAlive, const char* allow = nullptr) {
-        response_ = {};
-        response_.version(11);
-        response_.result(r.status);
-        response_.set(http::field::server, "leximba-leaderboard");
-        response_.set(http::field::content_type, r.contentType);
-        response_.set(http::field::cache_control, "no-store");
-        if (allow) response_.set(http::field::allow, allow);
-        response_.keep_alive(keepAlive);
-        response_.body() = std::move(r.body);
-        response_.prepare_payload();
-        stream_.expires_after(timeout());
-        http::async_write(stream_, response_,
-                          beast::bind_front_handler(&Session::onWrite, shared_from_this()));
-    }
-
-    // A file of the browser game, or why not.
-    void replyFile(const FileAnswer& f) {
-        Log& log = server_.parts.log;
-        if (f.refused)
-            log.refused(f.status == 405   ? Refusal::wrongMethod
-                        : f.status == 404 ? Refusal::notFound
-                                          : Refusal::badHttp);
-        response_ = {};
-        response_.version(11);
-        response_.result(static_cast<http::status>(f.status));
-        response_.set(http::field::server, "leximba-leaderboard");
-        response_.set(http::field::content_type, f.contentType);
-        response_.set(http::field::cache_control, f.cacheControl);
-        response_.set("X-Content-Type-Options", "nosniff");
-        if (!f.etag.empty()) response_.set(http::field::etag, f.etag);
-        if (!f.contentEncoding.empty()) response_.set(http::field::content_encoding, f.contentEncoding);
-        if (f.varies) response_.set(http::field::vary, "Accept-Encoding");
-        if (!f.location.empty()) response_.set(http::field::location, f.location);
-        if (!f.allow.empty()) response_.set(http::field::allow, f.allow);
-        response_.keep_alive(keepAlive_);
-        response_.body().assign(f.body.data(), f.body.size());
-        response_.content_length(f.length);  // a HEAD's length is the file's
-        stream_.expires_after(timeout());
-        http::async_write(stream_, response_,
-                          beast::bind_front_handler(&Session::onWrite, shared_from_this()));
-    }
-
-    void onWrite(beast::error_code ec, std::size_t) {
-        if (ec || !response_.keep_alive()) return close();
-        read();
+        Request request;
+        request.method = methodOf(req.method());
+        request.path = server_.route(path).value_or("\n");  // matches no route
+        request.query = path.size() < target.size() ? target.substr(path.size() + 1) : std::string_view{};
+        request.body = req.body();
+        request.ifNoneMatch = view(req[http::field::if_none_match]);
+        request.acceptEncoding = view(req[http::field::accept_encoding]);
+        request.client = clientAddress(peer_, view(req["X-Forwarded-For"]), server_.trustedProxies);
+        request.worker = worker_;
+        server_.routes.dispatch(request, *this);
     }
 
     void close() {
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream_.close();
+        socket_.shutdown(tcp::socket::shutdown_send, ignored);
+        socket_.close(ignored);
     }
 
     HttpServer::Impl& server_;
-    Worker& worker_;
-    beast::tcp_stream stream_;
+    std::size_t worker_;
+    tcp::socket socket_;
+    std::chrono::steady_clock::time_point deadline_;
+    ConnectionCaps::Ticket ticket_;
+    net::ip::address peer_;
     beast::flat_buffer buffer_;
-    std::optional<http::request_parser<http::string_body>> parser_;
-    Response response_;
-    net::ip::address client_;
-    bool keepAlive_ = true;
+    std::optional<Parser> parser_;
+    // The request being answered.
+    Persistence persistence_ = Persistence::Close;
+    bool head_ = false;
+    // The answer being written.
+    std::shared_ptr<const PreparedReply> sending_;
+    std::string out_;
 };
+
+// Turns a connection away at once, with a word of why if the socket takes it without waiting.
+void turnAway(tcp::socket& socket) {
+    static constexpr std::string_view busy =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        "Content-Length: 21\r\nConnection: close\r\n\r\ntoo many connections\n";
+    beast::error_code ignored;
+    socket.non_blocking(true, ignored);
+    socket.write_some(net::buffer(busy.data(), busy.size()), ignored);
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+}
+
+using Clock = std::chrono::steady_clock;
+
+void scheduleSweep(Worker& worker, Clock::time_point earliestDeadline, std::chrono::milliseconds timeout);
+
+// Looks over the worker's connections when the earliest deadline among them comes, for as long
+// as it has any: connections that only wait cost no wake-ups until one of them is due.
+void sweep(Worker& worker, std::chrono::milliseconds timeout) {
+    auto now = Clock::now();
+    auto earliest = Clock::time_point::max();
+    std::erase_if(worker.sessions, [&](const std::weak_ptr<Session>& weak) {
+        auto session = weak.lock();
+        if (!session || session->closeIfLate(now)) return true;
+        earliest = std::min(earliest, session->deadline());
+        return false;
+    });
+    worker.sweeping = !worker.sessions.empty();
+    if (worker.sweeping) scheduleSweep(worker, earliest, timeout);
+}
+
+void scheduleSweep(Worker& worker, Clock::time_point earliestDeadline, std::chrono::milliseconds timeout) {
+    // No sooner than an eighth of the timeout after this look, so that busy connections, whose
+    // deadlines keep moving, cost a look that often at the most; a late connection ends at most
+    // that much after its deadline.
+    auto step = std::clamp(timeout / 8, std::chrono::milliseconds(5), std::chrono::milliseconds(1000));
+    worker.sweep.expires_at(std::max(earliestDeadline, Clock::now() + step));
+    worker.sweep.async_wait([&worker, timeout](beast::error_code ec) {
+        if (!ec) sweep(worker, timeout);
+    });
+}
+
+void watch(Worker& worker, const std::shared_ptr<Session>& session, std::chrono::milliseconds timeout) {
+    worker.sessions.push_back(session);
+    // A new connection's deadline comes after those of the others: the sweep's time stands.
+    if (worker.sweeping) return;
+    worker.sweeping = true;
+    scheduleSweep(worker, session->deadline(), timeout);
+}
 
 }  // namespace
 
 void HttpServer::Impl::accept() {
-    Worker& worker = *workers[nextWorker];
+    std::size_t index = nextWorker;
     nextWorker = (nextWorker + 1) % workers.size();
-    acceptor->async_accept(worker.ioc, [this, &worker](beast::error_code ec, tcp::socket socket) {
+    acceptor->async_accept(workers[index]->ioc, [this, index](beast::error_code ec, tcp::socket socket) {
         if (ec == net::error::operation_aborted) return;
         if (ec) {
             // Out of descriptors or memory: retrying at once would only spin; let some
             // connections end first.
-            parts.log.refused(Refusal::notAccepted);
+            log.refused(Refusal::NotAccepted);
             acceptPause->expires_after(std::chrono::milliseconds(100));
             acceptPause->async_wait([this](beast::error_code waitEc) {
                 if (!waitEc) accept();
             });
             return;
         }
-        socket.set_option(tcp::no_delay(true), ec);
-        std::make_shared<Session>(*this, worker, std::move(socket))->start();
+        auto peer = socket.remote_endpoint(ec);
+        if (!ec) {
+            net::ip::address address = plainAddress(peer.address());
+            ConnectionCaps::Ticket ticket;
+            switch (caps.admit(address, ticket)) {
+                case ConnectionCaps::Verdict::Admitted: {
+                    socket.set_option(tcp::no_delay(true), ec);
+                    auto session = std::make_shared<Session>(*this, index, std::move(socket),
+                                                             std::move(ticket), address);
+                    net::post(workers[index]->ioc, [this, session, &worker = *workers[index]] {
+                        watch(worker, session, std::chrono::milliseconds(options.idleTimeoutMs));
+                        session->start();
+                    });
+                    break;
+                }
+                case ConnectionCaps::Verdict::TooManyFromAddress:
+                    log.refused(Refusal::TooManyFromAddress);
+                    turnAway(socket);
+                    break;
+                case ConnectionCaps::Verdict::TooManyInAll:
+                    log.refused(Refusal::TooManyConnections);
+                    turnAway(socket);
+                    break;
+            }
+        }
         accept();
     });
 }
@@ -405,19 +395,8 @@ void HttpServer::Impl::scheduleLogFlush() {
     logTimer->expires_after(std::chrono::seconds(options.logIntervalS));
     logTimer->async_wait([this](beast::error_code ec) {
         if (ec) return;
-        parts.log.flushRefusals();
+        log.flushRefusals();
         scheduleLogFlush();
-    });
-}
-
-void HttpServer::Impl::watchOtherWriters() {
-    if (auto version = watchReader->dataVersion(); version && version != watchedVersion) {
-        watchedVersion = version;
-        generation.fetch_add(1, std::memory_order_release);
-    }
-    watchTimer->expires_after(std::chrono::milliseconds(1));
-    watchTimer->async_wait([this](beast::error_code ec) {
-        if (!ec) watchOtherWriters();
     });
 }
 
@@ -425,23 +404,16 @@ void HttpServer::Impl::stop() {
     beast::error_code ignored;
     acceptor->close(ignored);
     logTimer->cancel();
-    watchTimer->cancel();
     acceptPause->cancel();
     for (auto& w : workers) w->ioc.stop();
 }
 
-HttpServer::HttpServer(const Options& options, ServiceParts parts)
-    : impl_(std::make_unique<Impl>(options, parts)) {}
+HttpServer::HttpServer(const Options& options, const Routes& routes, ConnectionCaps& caps, Log& log)
+    : impl_(std::make_unique<Impl>(options, routes, caps, log)) {}
 HttpServer::~HttpServer() = default;
 
 bool HttpServer::listen(std::string& error) {
     Impl& s = *impl_;
-    bool readers = true;
-    for (auto& w : s.workers) readers = readers && (w->reader = s.parts.store.openReader());
-    if (!readers || !(s.watchReader = s.parts.store.openReader())) {
-        error = "cannot open the database for reading";
-        return false;
-    }
     beast::error_code ec;
     auto address = net::ip::make_address(s.options.address, ec);
     if (ec) {
@@ -460,7 +432,6 @@ bool HttpServer::listen(std::string& error) {
     }
     s.signals.emplace(ioc, SIGINT, SIGTERM);
     s.logTimer.emplace(ioc);
-    s.watchTimer.emplace(ioc);
     s.acceptPause.emplace(ioc);
     return true;
 }
@@ -476,7 +447,6 @@ void HttpServer::run() {
     });
     s.accept();
     s.scheduleLogFlush();
-    s.watchOtherWriters();
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < s.workers.size(); ++i)
         threads.emplace_back([w = s.workers[i].get()] { w->ioc.run(); });
@@ -484,4 +454,4 @@ void HttpServer::run() {
     for (auto& t : threads) t.join();
 }
 
-}  // namespace lb
+}  // namespace lx::server

@@ -1,34 +1,22 @@
 #pragma once
-// The HTTP side of the service: worker threads with an event loop, a read connection and a
-// cache of list answers each; one acceptor handing connections round the workers.
+// The HTTP side of the service, transport only: worker threads with an event loop each, one
+// acceptor handing connections round them under the connection caps, and HTTP/1.1 with
+// keep-alive; every request goes to the routes.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 
-#include "server/day_clock.h"
-#include "server/group_commit.h"
+#include "server/connection_caps.h"
 #include "server/options.h"
-#include "server/rate_limiter.h"
 #include "server/refusal_log.h"
-#include "server/score_store.h"
-#include "server/static_files.h"
+#include "server/routes.h"
 
-namespace lb {
-
-struct ServiceParts {
-    ScoreStore& store;
-    GroupCommitter& committer;
-    RateLimiter& limiter;
-    Clock& clock;
-    const DayZone& zone;
-    Log& log;
-    const StaticFiles* files = nullptr;  // the browser game's files under play/, when served
-};
+namespace lx::server {
 
 class HttpServer {
 public:
-    HttpServer(const Options& options, ServiceParts parts);
+    // options.threads workers; the routes' per-thread state is indexed by Request::worker.
+    HttpServer(const Options& options, const Routes& routes, ConnectionCaps& caps, Log& log);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -45,4 +33,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace lb
+}  // namespace lx::server

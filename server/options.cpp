@@ -1,10 +1,18 @@
 #include "server/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
+#include <thread>
 
-namespace lb {
+#include <boost/asio/ip/address.hpp>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+namespace lx::server {
 namespace {
 
 template <typename T>
@@ -16,13 +24,17 @@ bool parseNumber(const std::string& text, T& out) {
 }  // namespace
 
 std::string usage() {
-    return R"(Usage: leximba-leaderboard --database PATH [options]
+    return R"(Usage: leximba-leaderboard --database ADDRESS [options]
 
 The leaderboard service of the Leximba game: stores the scores players send and answers the
 boards' top lists over HTTP.
 
 Options:
-  --database PATH      SQLite database file, created if missing (required)
+  --database ADDRESS   where the boards are kept (required): an SQLite database file,
+                       created if missing, or a PostgreSQL database that several
+                       instances share, as postgresql://user@host:port/name (libpq's
+                       connection address; keep its password in ~/.pgpass or PGPASSFILE
+                       rather than on the command line)
   --listen ADDRESS     address to listen on (default 127.0.0.1)
   --port N             port to listen on (default 8765; 0 picks a free port)
   --print-port         write the bound port on standard output once listening
@@ -37,12 +49,20 @@ Options:
   --send-rate R        sends per second allowed per client address (default 2; 0 turns the
                        limit off)
   --send-burst N       sends an address may make at once before the rate applies (default 30)
-  --shared-database    other instances serve the same database file: every list read
-                       checks for their commits (slower reads); without it their sends
-                       show in this instance's lists within a millisecond or two
-  --threads N          worker threads (default: one per core)
+  --threads N          worker threads (default: one per core the process may use)
   --idle-timeout-ms N  close a connection that is idle or sends its request slower than this
                        (default 15000)
+  --max-connections N  connections held at once (default: as many as the open-file limit
+                       allows, which the service raises as far as it may)
+  --max-connections-per-address N
+                       connections held at once from one address (default 64; 0: no cap)
+  --trusted-proxy ADDRESS
+                       a reverse proxy in front of the service (may be given more than
+                       once): its connections count only towards the total cap, and the
+                       player's address for the send limit is the last one it added to
+                       X-Forwarded-For
+  --retention-days N   rows of daily lists older than N days are removed (default 8, at
+                       least 1); all-time rows stay
   --log-interval S     seconds between the log lines that count refused requests (default 60)
   --test-clock FILE    for tests: read the current time, in seconds since 1970, from FILE
                        at each request instead of the system clock
@@ -88,6 +108,17 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         {"--idle-timeout-ms", number(o.idleTimeoutMs)},
         {"--log-interval", number(o.logIntervalS)},
         {"--test-clock", text(o.testClock)},
+        {"--max-connections", number(o.maxConnections)},
+        {"--max-connections-per-address", number(o.maxConnectionsPerAddress)},
+        {"--retention-days", number(o.retentionDays)},
+        {"--trusted-proxy",
+         [&o](const std::string& v) {
+             boost::system::error_code ec;
+             boost::asio::ip::make_address(v, ec);
+             if (ec) return false;
+             o.trustedProxies.push_back(v);
+             return true;
+         }},
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i], value;
@@ -103,10 +134,6 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         }
         if (name == "--print-port") {
             o.printPort = true;
-            continue;
-        }
-        if (name == "--shared-database") {
-            o.sharedDatabase = true;
             continue;
         }
         auto it = valued.find(name);
@@ -137,12 +164,21 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (o.basePath.empty() || o.basePath.front() != '/') o.basePath.insert(0, "/");
     if (o.basePath.back() != '/') o.basePath += '/';
     if (o.sendBurst < 1) o.sendBurst = 1;
-    if (o.idleTimeoutMs == 0 || o.logIntervalS == 0) {
-        result.error = "--idle-timeout-ms and --log-interval must be above 0";
+    if (o.idleTimeoutMs == 0 || o.logIntervalS == 0 || o.retentionDays == 0) {
+        result.error = "--idle-timeout-ms, --log-interval and --retention-days must be above 0";
         return result;
     }
+    if (o.threads == 0) o.threads = defaultThreads();
     result.options = o;
     return result;
 }
 
-}  // namespace lb
+unsigned defaultThreads() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+}  // namespace lx::server

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-namespace lb {
+namespace lx::server {
 
 struct Options {
     std::string address = "127.0.0.1";
     unsigned short port = 8765;  // 0: any free port (see printPort)
-    std::string database;
+    std::string database;        // an SQLite file, or a postgresql:// address
     std::string dayZone = "UTC";
     std::string basePath = "/";  // the requests are also served under this path
     std::string promoImage;      // empty: the promo answer carries no image
@@ -18,11 +18,14 @@ struct Options {
     std::string webRoot;    // the browser game's folder, served under play/ (empty: not served)
     double sendRate = 2;    // sends per second and client address; 0 turns the limit off
     double sendBurst = 30;  // sends an address may make at once
-    unsigned threads = 0;   // 0: one per core
+    unsigned threads = 0;   // 0: one per core the process may run on
     unsigned idleTimeoutMs = 15000;
     unsigned logIntervalS = 60;
+    unsigned maxConnections = 0;              // 0: as many as the open-file limit allows
+    unsigned maxConnectionsPerAddress = 64;   // 0: no cap per address
+    std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For names the player
+    unsigned retentionDays = 8;               // daily rows older than this many days are removed
     bool printPort = false;
-    bool sharedDatabase = false;  // other processes write the database too
     std::string testClock;
     bool help = false;
 };
@@ -34,5 +37,7 @@ struct ParsedOptions {
 
 ParsedOptions parseOptions(const std::vector<std::string>& args);
 std::string usage();
+// The threads the service runs by default: the cores this process may run on.
+unsigned defaultThreads();
 
-}  // namespace lb
+}  // namespace lx::server

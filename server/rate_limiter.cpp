@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 
-namespace lb {
+#include "server/addresses.h"
+
+namespace lx::server {
 
 RateLimiter::RateLimiter(double perSecond, double burst)
     : perSecond_(perSecond), burst_(std::max(burst, 1.0)) {}
@@ -16,17 +18,10 @@ double RateLimiter::refilled(const Bucket& bucket, TimePoint now) const {
 
 bool RateLimiter::allow(const boost::asio::ip::address& address, TimePoint now) {
     if (!enabled()) return true;
-    std::string key;
-    if (address.is_v4()) {
-        auto bytes = address.to_v4().to_bytes();
-        key.assign(bytes.begin(), bytes.end());
-    } else {
-        auto bytes = address.to_v6().to_bytes();
-        key.assign(bytes.begin(), bytes.end());
-    }
-    Shard& shard = shards_[std::hash<std::string>{}(key) % kShards];
+    std::string key = addressKey(address);
+    Shard& shard = shards_[std::hash<std::string>{}(key) % shards];
     std::lock_guard lock(shard.mutex);
-    if (shard.buckets.size() >= kPruneAt) {
+    if (shard.buckets.size() >= pruneAt) {
         std::erase_if(shard.buckets,
                       [&](const auto& entry) { return refilled(entry.second, now) >= burst_; });
     }
@@ -39,4 +34,4 @@ bool RateLimiter::allow(const boost::asio::ip::address& address, TimePoint now) 
     return true;
 }
 
-}  // namespace lb
+}  // namespace lx::server

@@ -10,7 +10,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
-namespace lb {
+namespace lx::server {
 
 class RateLimiter {
 public:
@@ -33,15 +33,15 @@ private:
         std::mutex mutex;
         std::unordered_map<std::string, Bucket> buckets;
     };
-    static constexpr std::size_t kShards = 16;
+    static constexpr std::size_t shards = 16;
     // A shard that grows past this forgets the addresses whose buckets have refilled.
-    static constexpr std::size_t kPruneAt = 4096;
+    static constexpr std::size_t pruneAt = 4096;
 
     double refilled(const Bucket& bucket, TimePoint now) const;
 
     double perSecond_;
     double burst_;
-    std::array<Shard, kShards> shards_;
+    std::array<Shard, shards> shards_;
 };
 
-}  // namespace lb
+}  // namespace lx::server

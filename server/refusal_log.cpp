@@ -4,39 +4,47 @@
 #include <ctime>
 #include <string>
 
-namespace lb {
+namespace lx::server {
 
 std::string_view describe(Refusal kind) {
     switch (kind) {
-        case Refusal::badForm:
+        case Refusal::BadForm:
             return "400 not URL-encoded variables";
-        case Refusal::badNickname:
+        case Refusal::BadNickname:
             return "400 bad nickname";
-        case Refusal::badScore:
+        case Refusal::BadScore:
             return "400 bad score";
-        case Refusal::unknownBoard:
+        case Refusal::UnknownBoard:
             return "400 unknown game or mode";
-        case Refusal::badPeriod:
+        case Refusal::BadPeriod:
             return "400 unknown period";
-        case Refusal::bodyTooLarge:
+        case Refusal::BodyTooLarge:
             return "413 body too large";
-        case Refusal::headerTooLarge:
+        case Refusal::HeaderTooLarge:
             return "431 header too large";
-        case Refusal::targetTooLong:
+        case Refusal::TargetTooLong:
             return "414 target too long";
-        case Refusal::badHttp:
+        case Refusal::BadHttp:
             return "400 malformed HTTP";
-        case Refusal::notFound:
+        case Refusal::NotFound:
             return "404 no such path";
-        case Refusal::wrongMethod:
+        case Refusal::WrongMethod:
             return "405 wrong method";
-        case Refusal::rateLimited:
+        case Refusal::RateLimited:
             return "429 too many sends";
-        case Refusal::storeFailed:
+        case Refusal::StoreFailed:
             return "503 store failed";
-        case Refusal::notAccepted:
+        case Refusal::UnknownCoding:
+            return "501 unknown transfer coding";
+        case Refusal::BadExpectation:
+            return "417 unknown expectation";
+        case Refusal::NotAccepted:
             return "connection not accepted (out of descriptors or memory)";
-        case Refusal::count_:
+        case Refusal::TooManyFromAddress:
+            return "connection turned away (too many from one address)";
+        case Refusal::TooManyConnections:
+            return "connection turned away (too many in all)";
+        case Refusal::Count:
             break;
     }
     return "?";
@@ -60,4 +68,4 @@ void Log::flushRefusals() {
     }
 }
 
-}  // namespace lb
+}  // namespace lx::server

@@ -10,24 +10,28 @@
 #include <ostream>
 #include <string_view>
 
-namespace lb {
+namespace lx::server {
 
 enum class Refusal {
-    badForm,  // body or query not URL-encoded variables
-    badNickname,
-    badScore,
-    unknownBoard,
-    badPeriod,
-    bodyTooLarge,
-    headerTooLarge,
-    targetTooLong,
-    badHttp,
-    notFound,
-    wrongMethod,
-    rateLimited,
-    storeFailed,
-    notAccepted,  // a connection the system could not give us (out of descriptors)
-    count_
+    BadForm,  // body or query not URL-encoded variables
+    BadNickname,
+    BadScore,
+    UnknownBoard,
+    BadPeriod,
+    BodyTooLarge,
+    HeaderTooLarge,
+    TargetTooLong,
+    BadHttp,
+    NotFound,
+    WrongMethod,
+    RateLimited,
+    StoreFailed,
+    UnknownCoding,   // a transfer coding other than chunked
+    BadExpectation,  // an Expect other than 100-continue
+    NotAccepted,     // a connection the system could not give us (out of descriptors)
+    TooManyFromAddress,
+    TooManyConnections,
+    Count
 };
 
 class Log {
@@ -44,9 +48,9 @@ public:
 private:
     std::ostream& out_;
     std::mutex mutex_;
-    std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(Refusal::count_)> counts_{};
+    std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(Refusal::Count)> counts_{};
 };
 
 std::string_view describe(Refusal kind);
 
-}  // namespace lb
+}  // namespace lx::server

@@ -1,8 +1,11 @@
 #pragma once
-// Storage of the boards behind one interface: the embedded SQLite store today, a networked
-// database later. Writes come in batches so that one durable commit serves many sends.
+// Storage of the boards behind one interface: an embedded SQLite file, or a PostgreSQL database
+// that several instances share. Writes come in batches so that one durable commit serves many
+// sends; each store tells of commits made by other writers, so that kept answers follow them.
 
+#include <compare>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,11 +14,18 @@
 
 #include "server/boards.h"
 
-namespace lb {
+namespace lx::server {
 
 // The day of a daily list: days since 1970-01-01 of the calendar date in the service's day
 // zone. The all-time list is kept under its own key.
-inline constexpr std::int64_t kAllTime = -1;
+inline constexpr std::int64_t allTime = -1;
+
+// One list: a board's rows for one day, or for all time.
+struct ListKey {
+    Board board;
+    std::int64_t day = allTime;
+    friend auto operator<=>(const ListKey&, const ListKey&) = default;
+};
 
 struct Send {
     Board board;
@@ -25,42 +35,76 @@ struct Send {
 };
 
 enum class SendOutcome {
-    stored,  // a new best of this nickname for the day or for all time
-    kept,    // no better than what the nickname already has
+    Stored,  // a new best of this nickname for the day or for all time
+    Kept,    // no better than what the nickname already has
 };
 
 struct Row {
-    std::string nickname;
+    std::string nickname;  // as first sent
     std::int64_t score = 0;
+    std::int64_t reached = 0;  // orders equal scores: the lower reached the score first
 };
 
-// Reads lists; one per thread, never shared.
-class ListReader {
-public:
-    virtual ~ListReader() = default;
-    // Differs from the previous call's value when another connection (of this process or
-    // another) has committed since; lets a cache of answers know when to let go.
-    virtual std::optional<std::uint64_t> dataVersion() = 0;
-    // Best first, ties in the order the score was reached; nothing when the store failed.
-    virtual std::optional<std::vector<Row>> top(Board board, std::int64_t day, int limit) = 0;
+// A row as a commit left it.
+struct ListRow {
+    ListKey list;
+    Row row;
 };
 
 struct CommitResult {
-    std::vector<SendOutcome> outcomes;  // one per send, in order; empty when !ok
     bool ok = false;
-    std::string error;  // for the log; no player data in it
+    std::vector<SendOutcome> outcomes;  // one per send, in order; empty when !ok
+    std::vector<ListRow> changed;       // every row the commit raised or made
+    std::string error;                  // for the log; no player data in it
+    bool mayHaveLanded = false;         // when !ok: the commit's fate is unknown (the link broke)
+};
+
+// Reads lists; each reader serves one thread at a time.
+class ListReader {
+public:
+    virtual ~ListReader() = default;
+    // Best first, ties in the order the score was reached; nothing when the store failed.
+    virtual std::optional<std::vector<Row>> top(ListKey list, int limit) = 0;
+};
+
+// Commits by other writers on the same database: the rows they raised, the lists they changed
+// (when the rows are not told), or that any list may have changed (when a store cannot tell
+// which, or may have missed some).
+struct OutsideChange {
+    std::vector<ListRow> rows;
+    std::vector<ListKey> lists;
+    bool any = false;
 };
 
 class ScoreStore {
 public:
+    using OnOutsideChange = std::function<void(const OutsideChange&)>;
     virtual ~ScoreStore() = default;
-    // Applies every send to its day's list and to the all-time list, in one transaction that
-    // is durable when this returns ok. Called from one thread at a time.
+
+    // Applies every send to its day's list and to the all-time list, each list keeping one row
+    // per nickname that only ever rises, in one transaction that is durable when this returns
+    // ok. Called from one thread at a time, as is removeDaysBefore.
     virtual CommitResult commit(std::span<const Send> sends) = 0;
+    // Removes at most `limit` rows of the board's daily lists of days before `day`; all-time
+    // rows stay. How many went, or nothing when the store failed.
+    virtual std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) = 0;
     virtual std::unique_ptr<ListReader> openReader() = 0;
+    // Reads through the writer's own connection, which has just seen its commit: for the
+    // writer's thread, between its commits.
+    virtual ListReader& writerReader() = 0;
+    // From now until the store is destroyed, reports other writers' commits to onChange, on a
+    // thread of the store's own. Called once; false and a reason when it cannot watch.
+    virtual bool watchOthers(OnOutsideChange onChange, std::string& error) = 0;
+    // Its kind and place, for the log; never a password.
+    virtual std::string describe() const = 0;
 };
 
-// Opens (creating if needed) the SQLite store at path; nothing and a reason on failure.
+// The store an address names: "postgresql://..." or "postgres://..." a PostgreSQL database
+// (libpq's connection URI), anything else an SQLite file, created if missing. Nothing and a
+// reason on failure.
+std::unique_ptr<ScoreStore> openStore(const std::string& address, std::string& error);
 std::unique_ptr<ScoreStore> openSqliteStore(const std::string& path, std::string& error);
+std::unique_ptr<ScoreStore> openPostgresStore(const std::string& address, std::string& error);
+bool isPostgresAddress(const std::string& address);
 
-}  // namespace lb
+}  // namespace lx::server

@@ -1,17 +1,29 @@
 // The embedded store: one SQLite file in WAL mode. One connection writes (the group commit
-// thread), every worker thread reads through a connection of its own.
+// thread); readers have connections of their own. Other processes serving the same file are
+// noticed by a watcher that wakes when the file is written to, not by polling.
 
+#include <poll.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#ifdef __linux__
+#include <sys/inotify.h>
+#endif
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 #include "server/score_store.h"
 
-namespace lb {
+namespace lx::server {
 namespace {
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* schema = R"sql(
 CREATE TABLE IF NOT EXISTS best (
     game     INTEGER NOT NULL,
     mode     INTEGER NOT NULL,
@@ -27,17 +39,31 @@ CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NU
 INSERT OR IGNORE INTO counters VALUES ('reached', 0);
 )sql";
 
-// A nickname's best on one list. The first spelling stays; `reached` orders ties by who got
-// there first, so it moves only when the score rises.
-constexpr const char* kUpsert = R"sql(
+// A nickname's best on one list: a new row, or the row raised. The first spelling stays (the
+// raise reads it back, for the kept lists); `reached` orders ties by who got there first, so it
+// moves only when the score rises. (Apart rather than one upsert with RETURNING, which costs
+// about as much again as the write.)
+constexpr const char* insertQuery = R"sql(
 INSERT INTO best (game, mode, day, nick_key, nick, score, reached) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)
-ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
-WHERE excluded.score > best.score
+ON CONFLICT (game, mode, day, nick_key) DO NOTHING
+)sql";
+constexpr const char* raiseQuery =
+    "UPDATE best SET score = ?5, reached = ?6 WHERE game = ?1 AND mode = ?2 AND day = ?3 AND nick_key = ?4 "
+    "AND score < ?5";
+constexpr const char* spellingQuery =
+    "SELECT nick FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 AND nick_key = ?4";
+
+constexpr const char* topQuery =
+    "SELECT nick, score, reached FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 "
+    "ORDER BY score DESC, reached ASC LIMIT ?4";
+
+// Walks the primary key of one board's old days, so that it never scans the table.
+constexpr const char* removeQuery = R"sql(
+DELETE FROM best WHERE (game, mode, day, nick_key) IN (
+    SELECT game, mode, day, nick_key FROM best WHERE game = ?1 AND mode = ?2 AND day >= 0 AND day < ?3 LIMIT ?4)
 )sql";
 
-constexpr const char* kTop =
-    "SELECT nick, score FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 "
-    "ORDER BY score DESC, reached ASC LIMIT ?4";
+constexpr const char* counterQuery = "SELECT value FROM counters WHERE name = 'reached'";
 
 class Statement {
 public:
@@ -57,6 +83,12 @@ public:
             sqlite3_clear_bindings(s);
         }
     };
+    // The first column of the one row it gives; nothing on failure.
+    std::optional<std::int64_t> single() {
+        Use use{stmt_};
+        if (sqlite3_step(stmt_) != SQLITE_ROW) return std::nullopt;
+        return sqlite3_column_int64(stmt_, 0);
+    }
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
@@ -70,12 +102,19 @@ struct Connection {
     ~Connection() { sqlite3_close_v2(db); }
 
     bool open(const std::string& path, int flags, std::string& error) {
+        // Counting memory takes a lock that every connection shares; the service does not read it.
+        static const bool quietMemory = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+        (void)quietMemory;
         if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             error = db ? sqlite3_errmsg(db) : "out of memory";
             return false;
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 5000);
+        // The boards' indexes stay in memory rather than read again from the system's cache
+        // (pages are taken as they are used, up to this).
+        std::string ignored;
+        exec("PRAGMA cache_size = -32768", ignored);
         return true;
     }
     bool exec(const char* sql, std::string& error) {
@@ -89,37 +128,185 @@ struct Connection {
 
 class SqliteReader final : public ListReader {
 public:
+    // On a connection of its own.
     bool open(const std::string& path, std::string& error) {
-        return conn_.open(path, SQLITE_OPEN_READWRITE, error) && top_.prepare(conn_.db, kTop) &&
-               version_.prepare(conn_.db, "PRAGMA data_version");
+        return own_.open(path, SQLITE_OPEN_READWRITE, error) && use(own_.db);
     }
+    // On one that another part holds.
+    bool use(sqlite3* db) { return top_.prepare(db, topQuery); }
 
-    std::optional<std::uint64_t> dataVersion() override {
-        Statement::Use use{version_.get()};
-        if (sqlite3_step(version_.get()) != SQLITE_ROW) return std::nullopt;
-        return static_cast<std::uint64_t>(sqlite3_column_int64(version_.get(), 0));
-    }
-
-    std::optional<std::vector<Row>> top(Board board, std::int64_t day, int limit) override {
+    std::optional<std::vector<Row>> top(ListKey list, int limit) override {
         sqlite3_stmt* s = top_.get();
         Statement::Use use{s};
-        sqlite3_bind_int(s, 1, board.game);
-        sqlite3_bind_int(s, 2, board.mode);
-        sqlite3_bind_int64(s, 3, day);
+        sqlite3_bind_int(s, 1, list.board.game);
+        sqlite3_bind_int(s, 2, list.board.mode);
+        sqlite3_bind_int64(s, 3, list.day);
         sqlite3_bind_int(s, 4, limit);
         std::vector<Row> rows;
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
             auto* nick = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            rows.push_back({nick ? nick : "", sqlite3_column_int64(s, 1)});
+            rows.push_back({nick ? nick : "", sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)});
         }
         if (rc != SQLITE_DONE) return std::nullopt;
         return rows;
     }
 
 private:
+    Connection own_;
+    Statement top_;
+};
+
+// Every commit with sends raises the `reached` counter. The store knows the values its own
+// commits leave there, so a value it did not write is another process's commit.
+struct CommitMarks {
+    std::atomic<std::int64_t> own{0};         // after this process's last commit
+    std::atomic<std::int64_t> committing{0};  // the one this process is committing
+    std::atomic<std::int64_t> seen{0};        // the last the watcher accounted for
+    bool foreign(std::int64_t value) const { return value != own && value != committing && value != seen; }
+};
+
+// Wakes when the database's files are written to and tells of the commits other processes made.
+class Watcher {
+public:
+    Watcher(std::string path, CommitMarks& marks) : path_(std::move(path)), marks_(marks) {}
+    ~Watcher() {
+        if (thread_.joinable()) {
+            poke('s');
+            thread_.join();
+        }
+        for (int fd : {wake_[0], wake_[1], inotify_})
+            if (fd >= 0) ::close(fd);
+    }
+
+    bool start(ScoreStore::OnOutsideChange onChange, std::string& error) {
+        onChange_ = std::move(onChange);
+        if (!conn_.open(path_, SQLITE_OPEN_READWRITE, error) ||
+            !version_.prepare(conn_.db, "PRAGMA data_version") || !counter_.prepare(conn_.db, counterQuery)) {
+            if (error.empty()) error = sqlite3_errmsg(conn_.db);
+            return false;
+        }
+        if (pipe(wake_) != 0) {
+            error = "cannot make a pipe";
+            return false;
+        }
+#ifdef __linux__
+        // The folder, not the files: SQLite removes and makes its write-ahead log again.
+        std::filesystem::path file(path_);
+        std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+        inotify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (inotify_ >= 0 &&
+            inotify_add_watch(inotify_, folder.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO) < 0) {
+            ::close(inotify_);
+            inotify_ = -1;
+        }
+        names_ = {file.filename().string(), file.filename().string() + "-wal"};
+#endif
+        lastVersion_ = version_.single();
+        thread_ = std::thread([this] { run(); });
+        return true;
+    }
+
+    // From the writer: its commit found a value it did not expect, so another process has
+    // committed since its previous one.
+    void foreignCommitSeen() {
+        poke('f');
+    }
+
+private:
+    void poke(char what) {
+        if (wake_[1] >= 0) (void)!write(wake_[1], &what, 1);
+    }
+
+    void run() {
+        using Clock = std::chrono::steady_clock;
+        // A write to the log comes a moment before the commit shows in the shared index (which
+        // is mapped memory, and tells no one). So a write is looked into a little later, with
+        // the writes in between taken together; once they stop, once right away and once more
+        // a while after. While nothing is written it does not look at all.
+        constexpr auto gather = std::chrono::milliseconds(5);
+        constexpr auto confirm = std::chrono::milliseconds(50);
+        std::optional<Clock::time_point> nextLook;
+        bool confirming = false;
+        for (;;) {
+            // Without file events (another system, or no watch left) it looks ten times a second.
+            if (inotify_ < 0 && !nextLook) nextLook = Clock::now() + std::chrono::milliseconds(100);
+            int waitMs = -1;
+            if (nextLook) {
+                auto left = std::chrono::ceil<std::chrono::milliseconds>(*nextLook - Clock::now()).count();
+                waitMs = static_cast<int>(std::max<std::int64_t>(left, 0));
+            }
+            // Events wait in their queue while a look is due anyway.
+            std::array<pollfd, 2> fds{pollfd{wake_[0], POLLIN, 0}, pollfd{inotify_, POLLIN, 0}};
+            if (poll(fds.data(), !nextLook && inotify_ >= 0 ? 2 : 1, waitMs) < 0) continue;
+            bool foreign = false;
+            if (fds[0].revents & POLLIN) {
+                char what[64];
+                ssize_t n = read(wake_[0], what, sizeof what);
+                for (ssize_t i = 0; i < n; ++i) {
+                    if (what[i] == 's') return;
+                    foreign = true;
+                }
+            }
+            if (!nextLook) {
+                if ((fds[1].revents & POLLIN) && drainEvents()) nextLook = Clock::now() + gather;
+            } else if (Clock::now() >= *nextLook) {
+                bool written = inotify_ >= 0 && drainEvents();
+                foreign |= foreignCommitFound();
+                if (written || inotify_ < 0) {
+                    nextLook = Clock::now() + (inotify_ < 0 ? std::chrono::milliseconds(100) : gather);
+                    confirming = false;
+                } else if (!confirming) {
+                    nextLook = Clock::now() + confirm;
+                    confirming = true;
+                } else {
+                    nextLook.reset();
+                    confirming = false;
+                }
+            }
+            if (foreign) onChange_(OutsideChange{{}, {}, true});
+        }
+    }
+
+    // Whether any event was about the database's own files.
+    bool drainEvents() {
+        bool ours = false;
+#ifdef __linux__
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = read(inotify_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                auto* event = reinterpret_cast<inotify_event*>(p);
+                std::string_view name = event->len ? std::string_view(event->name) : std::string_view{};
+                ours |= name == names_[0] || name == names_[1];
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+#endif
+        return ours;
+    }
+
+    bool foreignCommitFound() {
+        auto version = version_.single();
+        if (!version || version == lastVersion_) return false;
+        lastVersion_ = version;
+        auto value = counter_.single();
+        if (!value) return false;
+        bool foreign = marks_.foreign(*value);
+        marks_.seen = *value;
+        return foreign;
+    }
+
+    std::string path_;
+    CommitMarks& marks_;
+    ScoreStore::OnOutsideChange onChange_;
     Connection conn_;
-    Statement top_, version_;
+    Statement version_, counter_;
+    std::optional<std::int64_t> lastVersion_;
+    int wake_[2] = {-1, -1};
+    int inotify_ = -1;
+    std::array<std::string, 2> names_;
+    std::thread thread_;
 };
 
 class SqliteStore final : public ScoreStore {
@@ -146,14 +333,21 @@ public:
         }
         // FULL makes every commit reach the disk before it returns; the answer waits for it.
         if (!conn_.exec("PRAGMA synchronous = FULL;", error)) return false;
-        if (!conn_.exec(kSchema, error)) return false;
+        if (!conn_.exec(schema, error)) return false;
         if (!begin_.prepare(conn_.db, "BEGIN IMMEDIATE") || !commit_.prepare(conn_.db, "COMMIT") ||
-            !upsert_.prepare(conn_.db, kUpsert) ||
-            !readCounter_.prepare(conn_.db, "SELECT value FROM counters WHERE name = 'reached'") ||
-            !writeCounter_.prepare(conn_.db, "UPDATE counters SET value = ?1 WHERE name = 'reached'")) {
+            !insert_.prepare(conn_.db, insertQuery) || !raise_.prepare(conn_.db, raiseQuery) ||
+            !spelling_.prepare(conn_.db, spellingQuery) || !readCounter_.prepare(conn_.db, counterQuery) ||
+            !writeCounter_.prepare(conn_.db, "UPDATE counters SET value = ?1 WHERE name = 'reached'") ||
+            !remove_.prepare(conn_.db, removeQuery) || !writerReader_.use(conn_.db)) {
             error = sqlite3_errmsg(conn_.db);
             return false;
         }
+        auto reached = readCounter_.single();
+        if (!reached) {
+            error = sqlite3_errmsg(conn_.db);
+            return false;
+        }
+        marks_.own = marks_.committing = marks_.seen = *reached;
         return true;
     }
 
@@ -161,44 +355,49 @@ public:
         CommitResult result;
         if (!step(begin_)) return fail(result);
         // The counter is read inside the write lock, so several processes on one file agree.
-        std::int64_t reached = 0;
-        {
-            Statement::Use use{readCounter_.get()};
-            if (sqlite3_step(readCounter_.get()) != SQLITE_ROW) return rollback(result);
-            reached = sqlite3_column_int64(readCounter_.get(), 0);
-        }
+        auto counter = readCounter_.single();
+        if (!counter) return rollback(result);
+        std::int64_t reached = *counter;
+        bool foreign = marks_.foreign(reached);
         result.outcomes.reserve(sends.size());
-        std::string key;
         for (const Send& send : sends) {
-            key = send.nickname;
-            for (char& c : key)
-                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            std::string key = nicknameKey(send.nickname);
             ++reached;
             bool improved = false;
-            for (std::int64_t day : {kAllTime, send.day}) {
-                sqlite3_stmt* s = upsert_.get();
-                Statement::Use use{s};
-                sqlite3_bind_int(s, 1, send.board.game);
-                sqlite3_bind_int(s, 2, send.board.mode);
-                sqlite3_bind_int64(s, 3, day);
-                sqlite3_bind_text(s, 4, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-                sqlite3_bind_text(s, 5, send.nickname.data(), static_cast<int>(send.nickname.size()),
-                                  SQLITE_STATIC);
-                sqlite3_bind_int64(s, 6, send.score);
-                sqlite3_bind_int64(s, 7, reached);
-                if (sqlite3_step(s) != SQLITE_DONE) return rollback(result);
-                improved |= sqlite3_changes(conn_.db) > 0;
+            for (std::int64_t day : {allTime, send.day}) {
+                auto row = store(send, key, day, reached);
+                if (!row) return rollback(result);
+                if (row->score < 0) continue;
+                result.changed.push_back({{send.board, day}, std::move(*row)});
+                improved = true;
             }
-            result.outcomes.push_back(improved ? SendOutcome::stored : SendOutcome::kept);
+            result.outcomes.push_back(improved ? SendOutcome::Stored : SendOutcome::Kept);
         }
         {
             Statement::Use use{writeCounter_.get()};
             sqlite3_bind_int64(writeCounter_.get(), 1, reached);
             if (sqlite3_step(writeCounter_.get()) != SQLITE_DONE) return rollback(result);
         }
-        if (!step(commit_)) return rollback(result);
+        marks_.committing = reached;
+        if (!step(commit_)) {
+            marks_.committing = marks_.own.load();
+            return rollback(result);
+        }
+        marks_.own = reached;
+        if (foreign && watcher_) watcher_->foreignCommitSeen();
         result.ok = true;
         return result;
+    }
+
+    std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) override {
+        sqlite3_stmt* s = remove_.get();
+        Statement::Use use{s};
+        sqlite3_bind_int(s, 1, board.game);
+        sqlite3_bind_int(s, 2, board.mode);
+        sqlite3_bind_int64(s, 3, day);
+        sqlite3_bind_int(s, 4, limit);
+        if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
+        return sqlite3_changes(conn_.db);
     }
 
     std::unique_ptr<ListReader> openReader() override {
@@ -208,7 +407,56 @@ public:
         return reader;
     }
 
+    ListReader& writerReader() override { return writerReader_; }
+
+    bool watchOthers(OnOutsideChange onChange, std::string& error) override {
+        auto watcher = std::make_unique<Watcher>(path_, marks_);
+        if (!watcher->start(std::move(onChange), error)) return false;
+        watcher_ = std::move(watcher);
+        return true;
+    }
+
+    std::string describe() const override { return "SQLite file " + path_; }
+
 private:
+    // The send on one list: the row as it now is when it is new or rose, a row with a negative
+    // score when it stayed, nothing on failure.
+    std::optional<Row> store(const Send& send, const std::string& key, std::int64_t day,
+                             std::int64_t reached) {
+        auto bindList = [&](sqlite3_stmt* s) {
+            sqlite3_bind_int(s, 1, send.board.game);
+            sqlite3_bind_int(s, 2, send.board.mode);
+            sqlite3_bind_int64(s, 3, day);
+            sqlite3_bind_text(s, 4, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        };
+        {
+            sqlite3_stmt* s = insert_.get();
+            Statement::Use use{s};
+            bindList(s);
+            sqlite3_bind_text(s, 5, send.nickname.data(), static_cast<int>(send.nickname.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_int64(s, 6, send.score);
+            sqlite3_bind_int64(s, 7, reached);
+            if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
+            if (sqlite3_changes(conn_.db) > 0) return Row{send.nickname, send.score, reached};
+        }
+        {
+            sqlite3_stmt* s = raise_.get();
+            Statement::Use use{s};
+            bindList(s);
+            sqlite3_bind_int64(s, 5, send.score);
+            sqlite3_bind_int64(s, 6, reached);
+            if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
+            if (sqlite3_changes(conn_.db) == 0) return Row{{}, -1, 0};
+        }
+        sqlite3_stmt* s = spelling_.get();
+        Statement::Use use{s};
+        bindList(s);
+        if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+        auto* nick = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        return Row{nick ? nick : "", send.score, reached};
+    }
+
     bool step(Statement& st) {
         Statement::Use use{st.get()};
         return sqlite3_step(st.get()) == SQLITE_DONE;
@@ -216,6 +464,7 @@ private:
     CommitResult& fail(CommitResult& result) {
         result.ok = false;
         result.outcomes.clear();
+        result.changed.clear();
         result.error = sqlite3_errmsg(conn_.db);
         return result;
     }
@@ -230,7 +479,10 @@ private:
 
     std::string path_;
     Connection conn_;
-    Statement begin_, commit_, upsert_, readCounter_, writeCounter_;
+    Statement begin_, commit_, insert_, raise_, spelling_, readCounter_, writeCounter_, remove_;
+    SqliteReader writerReader_;  // on conn_
+    CommitMarks marks_;
+    std::unique_ptr<Watcher> watcher_;  // last: its thread stops before the rest goes
 };
 
 }  // namespace
@@ -241,4 +493,4 @@ std::unique_ptr<ScoreStore> openSqliteStore(const std::string& path, std::string
     return store;
 }
 
-}  // namespace lb
+}  // namespace lx::server

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace lb {
+namespace lx::server {
 namespace {
 
 namespace fs = std::filesystem;
@@ -212,4 +212,35 @@ std::optional<FileAnswer> StaticFiles::answer(std::string_view method, std::stri
     return a;
 }
 
-}  // namespace lb
+void addPlayRoute(Routes& routes, const StaticFiles& files, std::string basePath, Log& log) {
+    routes.addFolder("play", [&files, &log, basePath = std::move(basePath)](const Request& request,
+                                                                            Responder& out) {
+        // The transport leaves out a HEAD's body and keeps its length: HEAD is answered as GET.
+        std::string_view method = request.method == Method::Get || request.method == Method::Head ? "GET"
+                                  : request.method == Method::Post                                ? "POST"
+                                                                                                  : "OTHER";
+        auto file = files.answer(method, request.path, basePath, request.ifNoneMatch, request.acceptEncoding);
+        if (!file) return out.reply(refuse(log, Refusal::NotFound, 404, "no such path"));
+        if (file->refused)
+            log.refused(file->status == 405   ? Refusal::WrongMethod
+                        : file->status == 404 ? Refusal::NotFound
+                                              : Refusal::BadHttp);
+        Reply r;
+        r.status = file->status;
+        r.body.assign(file->body.data(), file->body.size());
+        r.contentType = file->contentType;
+        r.cacheControl = file->cacheControl;
+        r.allow = file->allow;
+        r.headers = "X-Content-Type-Options: nosniff\r\n";
+        auto header = [&r](std::string_view name, const std::string& value) {
+            if (!value.empty()) r.headers += std::string(name) + ": " + value + "\r\n";
+        };
+        header("ETag", file->etag);
+        header("Content-Encoding", file->contentEncoding);
+        header("Location", file->location);
+        if (file->varies) r.headers += "Vary: Accept-Encoding\r\n";
+        out.reply(std::move(r));
+    });
+}
+
+}  // namespace lx::server

@@ -11,19 +11,23 @@
 #include <string>
 #include <string_view>
 
-namespace lb {
+#include "server/refusal_log.h"
+#include "server/routes.h"
 
-// A plain answer, for the transport to send.
+namespace lx::server {
+
+// A file's answer, or why not; play/'s route turns it into the service's reply.
 struct FileAnswer {
     int status = 200;
     std::string_view body;   // the file's bytes (or a short reason); empty for 304 and HEAD
     std::size_t length = 0;  // Content-Length (the file's, for HEAD too)
-    std::string contentType = "text/plain; charset=utf-8";
-    std::string cacheControl = "no-store";
+    // The views below are of literals or of the loaded files: good as long as the files.
+    std::string_view contentType = "text/plain; charset=utf-8";
+    std::string_view cacheControl = "no-store";
     std::string etag;             // empty: none
     std::string contentEncoding;  // "gzip" when the stored compressed copy is sent
     std::string location;         // a redirect's target
-    std::string allow;            // with 405
+    std::string_view allow;       // with 405
     bool refused = false;         // a bad request, to be counted with the service's refusals
     bool varies = false;          // the answer depends on Accept-Encoding
 };
@@ -58,4 +62,8 @@ private:
     std::map<std::string, File, std::less<>> files_;  // by path below the root, '/'-separated
 };
 
-}  // namespace lb
+// Answers every request under "play" from `files`, which must outlive the routes; its
+// refusals are counted in `log` as the service's others are.
+void addPlayRoute(Routes& routes, const StaticFiles& files, std::string basePath, Log& log);
+
+}  // namespace lx::server

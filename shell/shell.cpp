@@ -20,6 +20,7 @@ Shell::Shell(Services& services)
 
 Shell::~Shell() {
     services_.app.setHandlers({});
+    services_.stores.setSavingListener({});
     // The module goes first: it still reaches its host while it ends.
     if (loaderNode_) loaderNode_->clearChildren();
     removeLeader();
@@ -47,7 +48,30 @@ void Shell::start() {
         [this] { activate(); },
         [this](KeyEvent& e) { keyDown(e); },
     });
+    services_.stores.setSavingListener([this](Stores::Saving saving) { savingChanged(saving); });
     screens_.go("intro");
+    savingChanged(services_.stores.saving());
+}
+
+void Shell::savingChanged(Stores::Saving saving) {
+    // Once writes succeed again, a later fault is news again.
+    if (saving == told_ || saving == Stores::Saving::Kept) {
+        told_ = saving;
+        return;
+    }
+    told_ = saving;
+    const std::string title = "PROGRESS NOT SAVED";
+    const std::string body =
+        saving == Stores::Saving::Refused
+            ? "THE GAME CANNOT READ THE PROGRESS SAVED ON THIS DEVICE, SO IT WILL NOT WRITE OVER IT. "
+              "YOU CAN PLAY, BUT WHAT YOU DO NOW WILL NOT BE KEPT."
+            : "THE GAME CANNOT SAVE ON THIS DEVICE (IT MAY BE FULL). IT KEEPS TRYING, BUT UNTIL IT CAN, "
+              "YOUR PROGRESS IS NOT BEING SAVED.";
+    if (!savingNotice_)
+        savingNotice_ = &add<ui::Notice>(services_.metrics, "mcSaving", title, body, "OK");
+    else
+        savingNotice_->setText(title, body);
+    savingNotice_->show();  // above everything the shell holds
 }
 
 // ---- profile ----
@@ -91,12 +115,17 @@ void Shell::keyDown(KeyEvent& e) {
         return;
     }
     Node* dialog = menuControl("dialog");
-    bool covered = leader_ || (dialog && dialog->visible);
+    bool covered = leader_ || (dialog && dialog->visible) || (savingNotice_ && savingNotice_->visible);
     // The running topic hears the keys first while nothing lies over it.
     auto* topic = dynamic_cast<TopicModule*>(module());
     bool used = topic && hraju == 1 && !covered && screen() == "menu" && topic->keyDown(e);
     if (e.key != Key::Back) return;
     e.suppressSystem = true;
+    // The notice about saving lies above everything: back closes it first.
+    if (savingNotice_ && savingNotice_->visible) {
+        savingNotice_->hide();
+        return;
+    }
     if (used) return;
     if (leader_) {
         closeLeaderboard();
@@ -168,6 +197,7 @@ void Shell::setUpMenu(Node& layer, Scope&) {
     // 8.
     checkTotal();
     // 9. A fresh topic loader.
+    loadHold_.cancel();
     loader_ = std::make_unique<ModuleLoader>(services_.modules, services_.scheduler);
     if (loaderNode_) holder_->removeChild(*loaderNode_);
     loaderNode_ = &holder_->add<Node>("loader");
@@ -186,10 +216,14 @@ void Shell::loadGame() {
     if (!loader_) return;
     if (!name) {
         loader_->cancel();  // a new choice replaces a running load, even one of nothing
+        loadHold_.cancel();
         return;
     }
     std::string address = std::string(name) + "?nf=" + std::to_string(services_.app.millisSinceStart());
     loader_->load(address, [this](std::unique_ptr<Module> m) { loaded(std::move(m)); });
+    // While the topic loads, the menu under it takes nothing: a second tile would load a
+    // second topic over the first.
+    loadHold_ = loader_->loading() ? services_.stage.holdPresses() : Handle();
 }
 
 void Shell::checkTotal() {
@@ -274,6 +308,7 @@ void Shell::loaded(std::unique_ptr<Module> m) {
     if (auto* topic = dynamic_cast<TopicModule*>(m.get())) topic->attachHost(*this);
     loaderNode_->addChild(std::move(m));
     slide_ = transition(services_, *holder_, Prop::X, -400, 0, 150);
+    loadHold_.cancel();  // the slide holds presses now
     hraju = 1;
 }
 

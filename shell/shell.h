@@ -14,6 +14,7 @@
 #include "platform/module_loader.h"
 #include "platform/screens.h"
 #include "platform/services.h"
+#include "platform/ui/notice.h"
 #include "sharing/settings.h"
 #include "shell/profile_store.h"
 #include "topic_frame/catalogue.h"
@@ -23,7 +24,7 @@ namespace lx {
 
 class Shell : public Node, public Host, public LeaderboardHost {
 public:
-    static constexpr int introMs = 1600;     // the intro's length
+    static constexpr int introMs = 1600;  // the intro's length
 
     explicit Shell(Services& services);
     ~Shell() override;
@@ -47,6 +48,10 @@ public:
     // --- profile writers ---
     void saveScore(std::int64_t points) override;
     void exitApp();
+
+    // Tells the player, once for each kind of fault, that progress is not being saved.
+    void savingChanged(Stores::Saving saving);
+    ui::Notice* savingNotice() const { return savingNotice_; }
 
     // --- application events ---
     void deactivate();
@@ -81,7 +86,8 @@ public:
     using PanelScreen = LeaderboardHost::Screen;
     // Builds the panel the shell opens (with the points in its score field when it opens
     // on the submit screen); without one, nothing opens.
-    using PanelFactory = std::function<std::unique_ptr<Node>(LeaderboardHost&, PanelScreen, std::int64_t points)>;
+    using PanelFactory =
+        std::function<std::unique_ptr<Node>(LeaderboardHost&, PanelScreen, std::int64_t points)>;
     void setPanelFactory(PanelFactory f) { panelFactory_ = std::move(f); }
 
     // --- outward links: the share-app button and the banners of the maker's other apps ---
@@ -131,6 +137,9 @@ private:
     PanelFactory panelFactory_;
     sharing::Settings sharing_;
     bool popupOpen_ = false;
+    ui::Notice* savingNotice_ = nullptr;
+    Stores::Saving told_ = Stores::Saving::Kept;  // the fault the player was told of
+    Handle loadHold_;                             // presses wait while a topic loads
     Handle slide_;
     Handle panelSlide_;
 };

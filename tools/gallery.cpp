@@ -12,6 +12,7 @@ void addAllScenes(Gallery& g) {
     addWordPairScenes(g);
     addWordFormScenes(g);
     addLeaderboardScenes(g);
+    addStoreScenes(g);
     addSharingScenes(g);
 }
 

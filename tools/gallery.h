@@ -39,6 +39,7 @@ void addDemoScenes(Gallery& g);
 void addShellScenes(Gallery& g);
 void addTopicScenes(Gallery& g);
 void addSentenceScenes(Gallery& g);
+void addStoreScenes(Gallery& g);
 void addWordPairScenes(Gallery& g);
 void addSharingScenes(Gallery& g);
 void addWordFormScenes(Gallery& g);

@@ -88,6 +88,17 @@ void addTopicScenes(Gallery& g) {
         c.driver.tap("pronouns/menu/b1");
         c.driver.tap("pronouns/howto/btnProgress");
     });
+    g.add("topic_progress_long_history", [](GalleryContext& c) {
+        // Twenty thousand rounds that climb and fall back: drawn one point per unit of width.
+        std::string history = "0";
+        for (int i = 1; i <= 20'000; ++i) history += "," + std::to_string((i * 37) % 61 + i / 400);
+        std::string store = R"({"g1":110,"total":900000,"nick":"GUEST","best":0,"consent":0,"mute":0,"submit":1,)"
+                            R"("progress1":[)" +
+                            history + R"(],"progress2":[0],"progress3":[0],"progress4":[0],"progress5":[0]})";
+        openTopic(c, "pronouns", 3, store.c_str());
+        c.driver.tap("pronouns/menu/b1");
+        c.driver.tap("pronouns/howto/btnProgress");
+    });
     g.add("topic_progress_steep", [](GalleryContext& c) {
         openTopic(c, "pronouns", 3, zigzag);
         c.driver.tap("pronouns/menu/b1");

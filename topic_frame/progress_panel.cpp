@@ -54,29 +54,70 @@ ProgressPanel::ProgressPanel(const TextMetrics& m, const std::string& title) : M
     visible = false;
 }
 
+namespace {
+
+// The rounds that point j of `count` stands for, when `n` rounds are summarised.
+std::pair<std::size_t, std::size_t> bucket(std::size_t j, std::size_t count, std::size_t n) {
+    return {j * n / count, (j + 1) * n / count};
+}
+
+}  // namespace
+
+std::vector<std::int64_t> ProgressPanel::summarise(const std::vector<std::int64_t>& history) {
+    // At most one point per unit of the graph's width, each the best of the rounds it
+    // stands for, so that the best round always shows and a long history draws as fast as
+    // a short one.
+    const std::size_t most = static_cast<std::size_t>(graphWidth) + 1;
+    const std::size_t n = history.size();
+    if (n <= most) return history;
+    std::vector<std::int64_t> points(most);
+    for (std::size_t j = 0; j < most; ++j) {
+        auto [from, to] = bucket(j, most, n);
+        points[j] = *std::max_element(history.begin() + static_cast<std::ptrdiff_t>(from),
+                                      history.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+    return points;
+}
+
 void ProgressPanel::initProgress(const std::vector<std::int64_t>& history, std::int64_t best) {
     graph1_->clearChildren();
-    std::size_t n = history.size();
     best_->setText(std::to_string(best));
-    played_->setText(std::to_string(n == 0 ? 0 : n - 1) + "x");
+    played_->setText(std::to_string(history.empty() ? 0 : history.size() - 1) + "x");
+    const std::vector<std::int64_t> points = summarise(history);
+    std::size_t n = points.size();
     if (n == 0) return;
-    std::int64_t peak = *std::max_element(history.begin(), history.end());
+    std::int64_t peak = *std::max_element(points.begin(), points.end());
     // A history of one entry, or of nothing but zeros, has no scale: its points lie on
     // the base line.
     float step = n > 1 ? graphWidth / static_cast<float>(n - 1) : 0;
     auto height = [&](std::int64_t v) {
         return peak > 0 ? -static_cast<float>(v) / static_cast<float>(peak) * graphHeight : 0.f;
     };
-    std::vector<Point> line{{0, height(history[0])}};
-    for (std::size_t i = 0; i < n; ++i) line.push_back({static_cast<float>(i) * step, height(history[i])});
+    std::vector<Point> line{{0, height(points[0])}};
+    for (std::size_t i = 0; i < n; ++i) line.push_back({static_cast<float>(i) * step, height(points[i])});
+    if (n < history.size()) {
+        // Where each point stands for many rounds, a band beneath it reaches down to the
+        // worst of them, so the spread of the rounds still shows.
+        auto& spread = graph1_->add<Shape>("spread");
+        for (std::size_t j = 0; j < n; ++j) {
+            auto [from, to] = bucket(j, n, history.size());
+            std::int64_t low = *std::min_element(history.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 history.begin() + static_cast<std::ptrdiff_t>(to));
+            float x = static_cast<float>(j) * step;
+            spread.rect(x - step / 2, height(points[j]), step, height(low) - height(points[j]),
+                        ui::withAlpha(ui::graphLine, 70));
+        }
+    }
     auto& path = graph1_->add<Shape>("line");
     path.polyline(line, 3, ui::graphLine);
+    // Markers shrink where points crowd together, so that the line still reads.
+    float radius = n > 1 ? std::clamp(step * 0.4f, 1.5f, 7.f) : 7.f;
     for (std::size_t i = 0; i < n; ++i) {
         auto& point = graph1_->add<Shape>("mcPoint");
         point.x = static_cast<float>(i) * step;
-        point.y = height(history[i]);
-        point.circle(0, 0, 7, ui::text);
-        point.circle(0, 0, 4.5f, ui::graphLine);
+        point.y = height(points[i]);
+        point.circle(0, 0, radius, ui::text);
+        point.circle(0, 0, radius * 0.64f, ui::graphLine);
     }
 }
 

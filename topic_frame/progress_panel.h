@@ -20,6 +20,9 @@ public:
     // Draws the history (oldest first, starting with its 0) and the best. The caller
     // shows the panel.
     void initProgress(const std::vector<std::int64_t>& history, std::int64_t best);
+    // The points the graph draws: the history itself, or, when it is longer than the graph
+    // is wide, one point per unit of the width, each the best of the rounds it covers.
+    static std::vector<std::int64_t> summarise(const std::vector<std::int64_t>& history);
     // The closing look: empties the graph, returns to the graph look, hides the panel.
     void close();
 

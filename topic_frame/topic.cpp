@@ -56,31 +56,23 @@ std::vector<std::string> Topic::tipsFor(int mode) const {
 // ---- start-up ----
 
 void Topic::sanitiseStore() {
-    // A key that holds a value of another type is unusable: it takes its default and every
-    // other key is kept.
     Store& s = store();
-    auto number = [&](const std::string& k, std::int64_t fallback, bool (*ok)(std::int64_t) = nullptr) {
-        if (!s.has(k)) return;
-        auto v = s.number(k);
-        if (!v || (ok && !ok(*v))) s.set(k, fallback);
-    };
     auto flag = [](std::int64_t v) { return v == 0 || v == 1; };
     auto look = [](std::int64_t v) { return v == 1 || v == 2; };
-    number("mute", 0, flag);
-    number("submit", 1, look);
-    number("hiding", 2, look);
+    repairNumber("mute", 0, flag);
+    repairNumber("submit", 1, look);
+    repairNumber("hiding", 2, look);
     // Bests and totals out of bounds are kept as their nearest bound.
     for (int m = 1; m <= settings_.storedModes; ++m) boundStoredPoints(s, key("g", m));
     boundStoredPoints(s, "total");
     boundStoredPoints(s, "best");
-    number("consent", 0);
-    if (s.has("nick") && !s.text("nick")) s.set("nick", "GUEST");
-    if (s.has("helped") && !s.number("helped")) s.erase("helped");
-    for (int m = 1; m <= settings_.historyModes; ++m) {
-        std::string k = key("progress", m);
-        if (s.has(k) && !s.list(k)) s.setList(k, {0});
-        if (Store::List* history = s.list(k)) boundPointsList(*history);
+    repairNumber("consent", 0);
+    repairText("nick", "GUEST");
+    if (s.has("helped") && !s.number("helped")) {
+        s.keepOriginal();
+        s.erase("helped");
     }
+    for (int m = 1; m <= settings_.historyModes; ++m) repairHistory(m);
 }
 
 void Topic::startUp() {
@@ -297,7 +289,10 @@ void Topic::setUpOver(OverControls& c) {
         services().sound.stopAll();
     }
     if (playsEndSound()) playSound(settings_.endSound, 2);
-    // The round is recorded, as a score the stores can hold.
+    // The round is recorded, as a score the stores can hold, in one commit: its total,
+    // history and best in the topic's store and its points in the overall score reach the
+    // disk together or not at all.
+    auto commit = services().stores.together();
     score = boundedPoints(score);
     c.tfScore.setText(std::to_string(score));
     saveGame(score, gameMode);
@@ -317,12 +312,14 @@ void Topic::setUpOver(OverControls& c) {
     c.btnPoints.onPress = [this] {
         if (!pointsSent_) submit(score);
     };
-    // The history panel, then the best stored last (saved by the next flush).
+    // The history panel, then the best stored last.
     c.mcProgress.visible = false;
     c.btnProgress.visible = settings_.progressOnOver;
     if (settings_.progressOnOver) c.btnProgress.onPress = [this] { showP(); };
     if (!settings_.bestInSaveGame && score > bestOf(gameMode)) {
+        // A best that is shown is kept.
         setBest(gameMode, score);
+        store().flush();
         showBest(settings_.bestBadgeAnimates);
     }
     if (settings_.tryAd) hlavni().tryAd();

@@ -130,6 +130,29 @@ void TopicCore::saveProgress(std::int64_t points, int mode) {
     store_.flush();
 }
 
+void TopicCore::repairNumber(const std::string& k, std::int64_t fallback, bool (*ok)(std::int64_t)) {
+    if (!store_.has(k)) return;
+    auto v = store_.number(k);
+    if (v && (!ok || ok(*v))) return;
+    store_.keepOriginal();
+    store_.set(k, fallback);
+}
+
+void TopicCore::repairText(const std::string& k, const std::string& fallback) {
+    if (!store_.has(k) || store_.text(k)) return;
+    store_.keepOriginal();
+    store_.set(k, fallback);
+}
+
+void TopicCore::repairHistory(int mode) {
+    std::string k = key("progress", mode);
+    if (store_.has(k) && !store_.list(k)) {
+        store_.keepOriginal();
+        store_.setList(k, {0});
+    }
+    if (Store::List* history = store_.list(k); history && boundPointsList(*history)) store_.keepOriginal();
+}
+
 void TopicCore::onLeave(Scope& scope, std::function<void()> fn) {
     auto token = std::make_shared<CancelToken>();
     token->onCancel = std::move(fn);

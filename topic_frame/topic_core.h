@@ -92,6 +92,13 @@ protected:
     void closeScreens() { screens_.close(); }
     Store& store() { return store_; }
     const Store& store() const { return store_; }
+    // Repairs of a store as read at start (not flushed): a value of another type, or one
+    // `ok` refuses, takes its default; every other key is kept, and whatever gives way is
+    // kept in a copy of the file as it was.
+    void repairNumber(const std::string& key, std::int64_t fallback, bool (*ok)(std::int64_t) = nullptr);
+    void repairText(const std::string& key, const std::string& fallback);
+    // A mode's history that is no list becomes {0}; one with points out of bounds is bounded.
+    void repairHistory(int mode);
     // Shows the menu once the shell has put the module in its place.
     void addedToParent() override;
 

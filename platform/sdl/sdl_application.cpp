@@ -4,19 +4,24 @@
 
 namespace lx::sdl {
 
-SdlApplication::SdlApplication(Stores& stores) : DeviceApplication(stores), startTicks_(SDL_GetTicks64()) {}
+namespace {
+std::int64_t ticks() {
+    return static_cast<std::int64_t>(SDL_GetTicks64());
+}
+}  // namespace
 
-std::int64_t SdlApplication::millisSinceStart() const {
-    return static_cast<std::int64_t>(SDL_GetTicks64() - startTicks_);
+SdlApplication::SdlApplication(Stores& stores) : DeviceApplication(stores, ticks()) {}
+
+std::int64_t SdlApplication::realMillis() const {
+    return ticks();
 }
 
 std::int64_t SdlApplication::millisAt(std::uint32_t sdlTimestamp) const {
-    std::uint64_t ticks = SDL_GetTicks64();
-    if (sdlTimestamp == 0) return static_cast<std::int64_t>(ticks - startTicks_);
+    std::int64_t real = ticks();
+    if (sdlTimestamp == 0) return clock().now(real);
     // How long ago it was stamped, across a wrap of the 32-bit count.
-    std::uint32_t age = static_cast<std::uint32_t>(ticks) - sdlTimestamp;
-    return static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(age) -
-           static_cast<std::int64_t>(startTicks_);
+    std::uint32_t age = static_cast<std::uint32_t>(real) - sdlTimestamp;
+    return clock().at(real - static_cast<std::int64_t>(age), real);
 }
 
 void SdlApplication::setTextInput(bool on) {

@@ -12,14 +12,13 @@ class SdlApplication : public DeviceApplication {
 public:
     explicit SdlApplication(Stores& stores);
 
-    std::int64_t millisSinceStart() const override;
     // The moment SDL stamped on an event (its low 32 bits of milliseconds), on the same
     // scale; an unstamped event (0) counts as now.
     std::int64_t millisAt(std::uint32_t sdlTimestamp) const;
     void setTextInput(bool on) override;
 
-private:
-    std::uint64_t startTicks_;
+protected:
+    std::int64_t realMillis() const override;
 };
 
 }  // namespace lx::sdl

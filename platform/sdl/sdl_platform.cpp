@@ -10,6 +10,7 @@
 #include "platform/sdl/curl_http.h"
 #include "platform/sdl/draw.h"
 #include "platform/sdl/fonts.h"
+#include "platform/sdl/instance.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/sdl_application.h"
@@ -78,13 +79,18 @@ struct SdlPlatform::Impl {
     SdlSound sound;
     CurlHttp http;
     SdlLinks links{stage.root(), metrics, scheduler, tweens};
-    FolderStoreFiles storeFiles{preferenceFolder()};
+    std::filesystem::path folder = preferenceFolder();
+    // A copy that is not the first one on this folder reads the stores and writes nothing.
+    SingleInstance instance{folder};
+    FolderStoreFiles storeFiles{
+        folder, instance.first() ? FolderStoreFiles::Access::ReadWrite : FolderStoreFiles::Access::ReadOnly};
     Stores stores{storeFiles};
     SdlApplication app{stores};
     Random random{static_cast<std::uint64_t>(SDL_GetPerformanceCounter())};
     Services services{stage, scheduler, tweens, sound, stores, http, links, app, random, metrics, modules};
 
-    std::optional<SDL_FingerID> finger;  // the one finger that presses
+    Uint32 wakeEvent = SDL_RegisterEvents(1);  // a later copy asked this one to come forward
+    std::optional<SDL_FingerID> finger;        // the one finger that presses
     bool mouseDown = false;
     bool dirty = true;
     bool presented = false;
@@ -128,6 +134,11 @@ void SdlPlatform::Impl::catchUp(const SDL_Event& e) {
 }
 
 void SdlPlatform::Impl::handle(const SDL_Event& e) {
+    if (e.type == wakeEvent && wakeEvent != static_cast<Uint32>(-1)) {
+        SDL_RestoreWindow(session->window);
+        SDL_RaiseWindow(session->window);
+        return;
+    }
     switch (e.type) {
         case SDL_QUIT:
             app.exit();
@@ -245,8 +256,9 @@ void SdlPlatform::Impl::draw() {
 // One turn of the loop after the events: time to now, frame callbacks, transfers, picture.
 void SdlPlatform::Impl::step() {
     std::int64_t now = app.millisSinceStart();
-    // Frame callbacks at the display's pace, however many events come in between.
-    if (advanceLoop(scheduler, now, lastFrame)) dirty = true;
+    // Frame callbacks at the display's pace, however many events come in between; none in
+    // the background, where the game's clock stands.
+    if (advanceLoop(scheduler, now, lastFrame, app.active())) dirty = true;
     if (http.busy()) {
         http.poll();
         scheduler.runDeferred();
@@ -261,6 +273,7 @@ void SdlPlatform::Impl::step() {
 
 int SdlPlatform::Impl::run() {
     while (!app.exitRequested()) {
+        app.mark(0);
         // How long the loop may sleep waiting for an event: a frame's rest while something
         // animates, a short poll while a transfer runs or a finger is down, else until the
         // next timer falls due.
@@ -273,10 +286,12 @@ int SdlPlatform::Impl::run() {
         } else if (auto due = scheduler.nextDue()) {
             wait = static_cast<int>(std::clamp<std::int64_t>(*due - now, 0, idleWaitMs));
         }
+        if (!app.active()) wait = idleWaitMs;  // nothing runs in the background
         if (dirty) wait = 0;
 
         SDL_Event e;
         int got = wait > 0 ? SDL_WaitEventTimeout(&e, wait) : SDL_PollEvent(&e);
+        app.mark(wait);
         while (got) {
             catchUp(e);
             handle(e);
@@ -295,6 +310,12 @@ SdlPlatform::~SdlPlatform() = default;
 
 Services& SdlPlatform::services() {
     return impl_->services;
+}
+bool SdlPlatform::firstCopy() const {
+    return impl_->instance.first();
+}
+bool SdlPlatform::bringFirstForward() {
+    return impl_->instance.askFirstForward();
 }
 int SdlPlatform::run() {
     return impl_->run();
@@ -328,6 +349,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const Options& options, std::st
     auto impl = std::make_unique<Impl>(std::move(session), std::move(fonts), options.modules);
     Impl* p = impl.get();
     if (!p->stage.onFocusChange) p->stage.onFocusChange = [p](bool on) { p->app.setTextInput(on); };
+    if (p->wakeEvent != static_cast<Uint32>(-1))
+        p->instance.listen([type = p->wakeEvent] {
+            SDL_Event e{};
+            e.type = type;
+            SDL_PushEvent(&e);  // safe from any thread
+        });
     return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 

@@ -22,6 +22,11 @@ public:
     ~SdlPlatform();
 
     Services& services();
+    // False when another copy of the game runs on the same profile folder: this one then
+    // writes no store at all, and should say so and leave.
+    bool firstCopy() const;
+    // Asks the copy that runs to come forward (where the system lets a window do that).
+    bool bringFirstForward();
     // Runs until the game calls Application::exit(), the back key leaves or the window
     // closes; stores with pending writes are flushed before it returns 0.
     int run();

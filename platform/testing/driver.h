@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/services.h"
+#include "platform/testing/faulty_store_files.h"
 #include "platform/testing/headless_application.h"
 #include "platform/testing/headless_sound.h"
 #include "platform/testing/recording_links.h"
@@ -56,6 +57,8 @@ public:
     RecordingLinks& links() { return links_; }
     HeadlessApplication& app() { return app_; }
     Stores& stores() { return stores_; }
+    // The files under the stores, which fail on request.
+    FaultyStoreFiles& storeFaults() { return faults_; }
     Random& random() { return random_; }
     const TextMetrics& metrics() const { return *metrics_; }
     ModuleRegistry& modules() { return modules_; }
@@ -151,6 +154,7 @@ private:
     Scheduler scheduler_;
     Tweens tweens_;
     FolderStoreFiles files_;
+    FaultyStoreFiles faults_;
     Stores stores_;
     HeadlessSound sound_;
     ScriptedHttp http_;

@@ -19,7 +19,8 @@ void lx_text(const char* text, int length, int black, float size, float x, float
              std::uint32_t rgba);
 void lx_measure(const char* text, int length, int black, float size, float* out);
 
-char* lx_storage_get(const char* key);  // malloc'd, or null
+// malloc'd, or null when there is none or (`*failed` set) the storage refused the read
+char* lx_storage_get(const char* key, int* failed);
 int lx_storage_set(const char* key, const char* value);
 int lx_storage_has(const char* key);
 void lx_storage_remove(const char* key);

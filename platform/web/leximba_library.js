@@ -374,10 +374,17 @@ mergeInto(LibraryManager.library, {
 
   // ---- stores in localStorage
 
-  // The value under `key` as a new C string (the caller frees it), or 0 when there is none.
-  lx_storage_get: function (key) {
+  // The value under `key` as a new C string (the caller frees it), or 0 when there is none;
+  // a storage that refuses the read (disabled, blocked) sets *failed and gives 0 too.
+  lx_storage_get: function (key, failed) {
     var v = null;
-    try { v = window.localStorage.getItem(UTF8ToString(key)); } catch (err) { return 0; }
+    HEAP32[failed >> 2] = 0;
+    try {
+      v = window.localStorage.getItem(UTF8ToString(key));
+    } catch (err) {
+      HEAP32[failed >> 2] = 1;
+      return 0;
+    }
     if (v === null) return 0;
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);

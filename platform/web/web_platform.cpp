@@ -107,6 +107,7 @@ struct WebPlatform::Impl {
     bool drawn = false;
     bool left = false;
     std::int64_t lastFrame = -loopFrameMs;
+    std::int64_t askedMs = 0;  // the longest the page may take to the next turn
 
     explicit Impl(const ModuleRegistry* m) : modules(m ? *m : noModules) {}
     // The game's nodes go first: their handles still reach into the services below.
@@ -144,8 +145,9 @@ struct WebPlatform::Impl {
     // turn: 0 the next frame, > 0 that many ms, < 0 none until an event.
     int step() {
         if (left) return -1;
+        app.mark(askedMs);
         std::int64_t now = app.millisSinceStart();
-        if (advanceLoop(scheduler, now, lastFrame)) dirty = true;
+        if (advanceLoop(scheduler, now, lastFrame, app.active())) dirty = true;
         if (settleStage(stage)) dirty = true;
         if (app.exitRequested()) {
             leave();
@@ -155,10 +157,16 @@ struct WebPlatform::Impl {
             draw();
             dirty = false;
         }
-        if (scheduler.hasFrameCallbacks()) return 0;
-        if (auto due = scheduler.nextDue())
-            return static_cast<int>(std::clamp<std::int64_t>(*due - now, 1, 1 << 30));
-        return -1;
+        int wait = -1;
+        if (scheduler.hasFrameCallbacks())
+            wait = 0;
+        else if (auto due = scheduler.nextDue())
+            wait = static_cast<int>(std::clamp<std::int64_t>(*due - now, 1, 1 << 30));
+        // The next turn comes within a frame or the timer's wait, else when an event comes;
+        // a turn later than that by more than a second is a stall the game's clock leaves out.
+        app.mark(0);
+        askedMs = wait == 0 ? loopFrameMs : wait > 0 ? wait : std::int64_t{1} << 40;
+        return wait;
     }
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "platform/synth.h"
 #include "platform/web/browser.h"
@@ -13,10 +14,43 @@ namespace lx::web {
 
 // ---- WebApplication
 
-WebApplication::WebApplication(Stores& stores) : DeviceApplication(stores), start_(emscripten_get_now()) {}
+namespace {
+std::int64_t pageMillis() {
+    return static_cast<std::int64_t>(emscripten_get_now());
+}
 
-std::int64_t WebApplication::millisSinceStart() const {
-    return static_cast<std::int64_t>(emscripten_get_now() - start_);
+// A value under `key`; Missing when there is none, Failed when the storage refused it.
+StoreFiles::Read readKey(const std::string& key) {
+    int failed = 0;
+    char* value = lx_storage_get(key.c_str(), &failed);
+    if (!value) {
+        if (failed) return {StoreFiles::Read::Status::Failed, {}, "the browser refused to read its storage"};
+        return {};
+    }
+    StoreFiles::Read r{StoreFiles::Read::Status::Found, value, {}};
+    std::free(value);
+    return r;
+}
+
+// Puts `content` under "leximba/<stem>-<time>[-n].json", never over another value.
+bool placeUnderNewKey(const std::string& stem, const std::string& content) {
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    for (int i = 0; i < 10000; ++i) {
+        std::string to =
+            "leximba/" + stem + "-" + std::to_string(stamp) + (i ? "-" + std::to_string(i) : "") + ".json";
+        if (lx_storage_has(to.c_str())) continue;
+        return lx_storage_set(to.c_str(), content.c_str()) != 0;
+    }
+    return false;
+}
+}  // namespace
+
+WebApplication::WebApplication(Stores& stores) : DeviceApplication(stores, pageMillis()) {}
+
+std::int64_t WebApplication::realMillis() const {
+    return pageMillis();
 }
 
 void WebApplication::setTextInput(bool on) {
@@ -25,37 +59,85 @@ void WebApplication::setTextInput(bool on) {
 
 // ---- LocalStoreFiles
 
+LocalStoreFiles::LocalStoreFiles() {
+    Read r = readKey(journalKey);
+    if (r.status != Read::Status::Found) return;
+    // One value, so whole or absent; one that does not parse was damaged from outside and
+    // is kept aside rather than trusted.
+    auto doc = nlohmann::json::parse(r.content, nullptr, false);
+    bool ok = doc.is_object() && doc.contains("stores") && doc["stores"].is_object();
+    std::vector<Entry> entries;
+    if (ok) {
+        for (auto it = doc["stores"].begin(); it != doc["stores"].end(); ++it) {
+            if (!Stores::validName(it.key()) || !it.value().is_string()) {
+                ok = false;
+                break;
+            }
+            entries.emplace_back(it.key(), it.value().get<std::string>());
+        }
+    }
+    if (!ok) {
+        if (placeUnderNewKey("stores.journal.unreadable", r.content)) lx_storage_remove(journalKey);
+        return;
+    }
+    journal_ = std::move(entries);
+    completeJournal();
+}
+
 std::string LocalStoreFiles::keyOf(const std::string& name) {
     return "leximba/" + name + ".json";
 }
 
-std::optional<std::string> LocalStoreFiles::read(const std::string& name) {
-    char* value = lx_storage_get(keyOf(name).c_str());
-    if (!value) return std::nullopt;
-    std::string content(value);
-    std::free(value);
-    return content;
+bool LocalStoreFiles::completeJournal() {
+    if (journal_.empty()) return true;
+    // Writing a journal's stores again is harmless: each gets the content it committed.
+    for (auto& entry : journal_)
+        if (!lx_storage_set(keyOf(entry.first).c_str(), entry.second.c_str())) return false;
+    lx_storage_remove(journalKey);
+    journal_.clear();
+    return true;
+}
+
+StoreFiles::Read LocalStoreFiles::read(const std::string& name) {
+    // A commit that is not complete in the storage yet is what the stores hold.
+    for (auto& entry : journal_)
+        if (entry.first == name) return Read{Read::Status::Found, entry.second, {}};
+    return readKey(keyOf(name));
 }
 
 bool LocalStoreFiles::write(const std::string& name, const std::string& content) {
+    // Nothing newer is written while an older commit could still be completed over it.
+    if (!completeJournal()) return false;
     return lx_storage_set(keyOf(name).c_str(), content.c_str()) != 0;
 }
 
+bool LocalStoreFiles::writeTogether(const std::vector<Entry>& entries) {
+    if (entries.size() == 1) return write(entries[0].first, entries[0].second);
+    if (!completeJournal()) return false;
+    if (entries.empty()) return true;
+    nlohmann::json doc = {{"stores", nlohmann::json::object()}};
+    for (auto& entry : entries) doc["stores"][entry.first] = entry.second;
+    std::string journal = doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (!lx_storage_set(journalKey, journal.c_str())) return false;
+    // From here the commit is made: what is not written now is written before anything
+    // else, on this page or the next.
+    journal_ = entries;
+    return completeJournal();
+}
+
 void LocalStoreFiles::keepAside(const std::string& name) {
-    auto content = read(name);
-    if (!content) return;
-    auto stamp =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    for (int i = 0; i < 10000; ++i) {
-        std::string to = "leximba/" + name + ".unreadable-" + std::to_string(stamp) +
-                         (i ? "-" + std::to_string(i) : "") + ".json";
-        if (lx_storage_has(to.c_str())) continue;
-        // Only once the copy is safe does the unreadable value go; if the storage is full,
-        // it stays where it is (and the store starts empty over it all the same).
-        if (lx_storage_set(to.c_str(), content->c_str())) lx_storage_remove(keyOf(name).c_str());
-        return;
-    }
+    Read r = readKey(keyOf(name));
+    if (r.status != Read::Status::Found) return;
+    // Only once the copy is safe does the unreadable value go; if the storage is full,
+    // it stays where it is (and the store starts empty over it all the same).
+    if (placeUnderNewKey(name + ".unreadable", r.content)) lx_storage_remove(keyOf(name).c_str());
+}
+
+bool LocalStoreFiles::keepCopy(const std::string& name) {
+    Read r = readKey(keyOf(name));
+    if (r.status == Read::Status::Missing) return true;
+    if (r.status != Read::Status::Found) return false;
+    return placeUnderNewKey(name + ".before-repair", r.content);
 }
 
 // ---- WebHttp

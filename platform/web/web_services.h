@@ -17,27 +17,37 @@
 
 namespace lx::web {
 
-// The page's clock (performance.now) from the start of the game; typing through the page's
-// typing field, which brings up a phone's own keyboard.
+// The game's clock on the page's (performance.now); typing through the page's typing
+// field, which brings up a phone's own keyboard.
 class WebApplication : public DeviceApplication {
 public:
     explicit WebApplication(Stores& stores);
-    std::int64_t millisSinceStart() const override;
     void setTextInput(bool on) override;
 
-private:
-    double start_;
+protected:
+    std::int64_t realMillis() const override;
 };
 
 // Each store is one localStorage value under "leximba/<name>.json", holding what the
-// desktop's file holds; a flush writes it whole. A value that cannot be read is kept aside
-// under "leximba/<name>.unreadable-<time>.json", never over another.
+// desktop's file holds; a flush writes it whole. A value that cannot be parsed is kept
+// aside under "leximba/<name>.unreadable-<time>.json", never over another. A storage that
+// refuses reads (disabled by the browser) reads as failed, not as missing. Several stores
+// written together go first into one value, "leximba/stores.journal", which a page that
+// closed mid-commit completes before anything else is read or written.
 class LocalStoreFiles : public StoreFiles {
 public:
+    LocalStoreFiles();
     static std::string keyOf(const std::string& name);
-    std::optional<std::string> read(const std::string& name) override;
+    static constexpr const char* journalKey = "leximba/stores.journal";
+    Read read(const std::string& name) override;
     bool write(const std::string& name, const std::string& content) override;
+    bool writeTogether(const std::vector<Entry>& entries) override;
     void keepAside(const std::string& name) override;
+    bool keepCopy(const std::string& name) override;
+
+private:
+    bool completeJournal();
+    std::vector<Entry> journal_;
 };
 
 // fetch to the service: answered from the page's event loop, never inside get()/post().

@@ -1,26 +1,30 @@
-// An answered send is on disk: killing the process at once loses nothing, and a second
-// process on the same database sees it.
+// An answered send is on disk: killing the service, or the database under it, loses nothing;
+// and instances on one database see each other's sends.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "platform/url_vars.h"
+
 #include "service_harness.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
-using DurabilityTest = ServiceTest;
+using DurabilityTest = BothStores;
 
-TEST_F(DurabilityTest, KillRightAfterAnsweredSendsLosesNothing) {
+TEST_P(DurabilityTest, KillRightAfterAnsweredSendsLosesNothing) {
     ServiceProcess& service = start({"--threads", "4"});
     // Many connections at once, so that sends share commits.
-    constexpr int kSenders = 24;
-    std::vector<int> status(kSenders);
+    constexpr int senderCount = 24;
+    std::vector<int> status(senderCount);
     std::vector<std::thread> senders;
-    for (int i = 0; i < kSenders; ++i) {
+    for (int i = 0; i < senderCount; ++i) {
         senders.emplace_back([&, i] {
             HttpClient client(service.port());
             status[i] = client
@@ -34,45 +38,141 @@ TEST_F(DurabilityTest, KillRightAfterAnsweredSendsLosesNothing) {
     HttpClient client(service.port());
     ASSERT_EQ(client.post("/submitAir.php", sendForm("last", "1", 304, 100)).status, 200);
     service.killHard();
-    for (int i = 0; i < kSenders; ++i) ASSERT_EQ(status[i], 200) << i;
+    for (int i = 0; i < senderCount; ++i) ASSERT_EQ(status[i], 200) << i;
 
     start();
-    std::string expected = "cant=" + std::to_string(kSenders + 1);
-    for (int row = 0; row < kSenders; ++row) {
+    std::string expected = "cant=" + std::to_string(senderCount + 1);
+    for (int row = 0; row < senderCount; ++row) {
         std::string r = std::to_string(row);
-        expected += "&nick" + r + "=p" + std::to_string(kSenders - 1 - row) + "&score" + r + "=" +
-                    std::to_string(100 + kSenders - 1 - row);
+        expected += "&nick" + r + "=p" + std::to_string(senderCount - 1 - row) + "&score" + r + "=" +
+                    std::to_string(100 + senderCount - 1 - row);
     }
-    expected += "&nick" + std::to_string(kSenders) + "=last&score" + std::to_string(kSenders) + "=1";
+    expected += "&nick" + std::to_string(senderCount) + "=last&score" + std::to_string(senderCount) + "=1";
     EXPECT_EQ(list(304, 100), expected);
     EXPECT_EQ(list(304, 100, "1"), expected);
 }
 
-TEST_F(DurabilityTest, InstancesSharingADatabaseSeeEachOthersSendsAtOnce) {
-    ServiceProcess& a = start({"--shared-database"});
-    ServiceProcess& b = start({"--shared-database"});
-    HttpClient toA(a.port()), toB(b.port());
-    // B answers the list first, so it holds that answer when A's send arrives.
-    EXPECT_EQ(toB.get("/loadAir.php?gameid=316&mod=3").body, "cant=0");
-    EXPECT_EQ(toA.post("/submitAir.php", sendForm("Ann", "300", 316, 3)).status, 200);
-    EXPECT_EQ(toB.get("/loadAir.php?gameid=316&mod=3").body, "cant=1&nick0=Ann&score0=300");
-    EXPECT_EQ(toB.post("/submitAir.php", sendForm("ANN", "400", 316, 3)).status, 200);
-    EXPECT_EQ(toA.get("/loadAir.php?gameid=316&mod=3").body, "cant=1&nick0=Ann&score0=400");
+// Senders on connections of their own, each raising its nickname's score one by one on board
+// 304/100 for as long as it runs, noting the highest score acknowledged.
+class Senders {
+public:
+    Senders(unsigned short port, int count) : acknowledged_(count) {
+        for (int i = 0; i < count; ++i) {
+            threads_.emplace_back([this, port, i] {
+                std::optional<HttpClient> client;
+                for (int score = 1; !stop_; ++score) {
+                    // A connection that broke (the service was killed) is made again.
+                    if (!client) {
+                        try {
+                            client.emplace(port);
+                        } catch (const std::exception&) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                            continue;
+                        }
+                    }
+                    Answer a = client->post(
+                        "/submitAir.php", sendForm("w" + std::to_string(i), std::to_string(score), 304, 100));
+                    if (a.status == 200) {
+                        acknowledged_[i] = score;
+                        ++total_;
+                    }
+                    if (a.status == 0) client.reset();
+                }
+            });
+        }
+    }
+    ~Senders() { stop(); }
+    void stop() {
+        stop_ = true;
+        for (auto& t : threads_)
+            if (t.joinable()) t.join();
+    }
+    // Blocks until this many more sends were acknowledged (or five seconds passed).
+    bool waitFor(int more) {
+        int goal = total_ + more;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (total_ < goal && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return total_ >= goal;
+    }
+    // Each sender's row on the list answer holds at least what it was told was stored.
+    void expectAllIn(const std::string& listAnswer) const {
+        auto vars = UrlVars::decode(listAnswer);
+        ASSERT_TRUE(vars) << listAnswer;
+        for (std::size_t i = 0; i < acknowledged_.size(); ++i) {
+            std::int64_t best = -1;
+            for (int row = 0; row < 100; ++row)
+                if (vars->get("nick" + std::to_string(row)) == "w" + std::to_string(i))
+                    best = std::stoll(vars->get("score" + std::to_string(row)));
+            EXPECT_GE(best, acknowledged_[i].load()) << "sender " << i << " in " << listAnswer;
+        }
+    }
+
+private:
+    std::vector<std::atomic<std::int64_t>> acknowledged_;
+    std::atomic<int> total_{0};
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+TEST_P(DurabilityTest, KillingAnInstanceUnderLoadLosesNoAcknowledgedSend) {
+    ServiceProcess& service = start();
+    Senders senders(service.port(), 8);
+    ASSERT_TRUE(senders.waitFor(100));
+    service.killHard();
+    senders.stop();
+    start();
+    senders.expectAllIn(list(304, 100));
 }
 
-TEST_F(DurabilityTest, WithoutTheSharedOptionAnotherProcessesSendShowsSoon) {
+// Polls the list through the client until it differs from `before`, for at most five seconds.
+std::string changedList(HttpClient& client, const std::string& target, const std::string& before) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    std::string body;
+    do body = client.get(target).body;
+    while (body == before && std::chrono::steady_clock::now() < deadline);
+    return body;
+}
+
+TEST_P(DurabilityTest, InstancesOnOneDatabaseSeeEachOthersSends) {
     ServiceProcess& a = start();
     ServiceProcess& b = start();
     HttpClient toA(a.port()), toB(b.port());
-    EXPECT_EQ(toB.get("/loadAir.php?gameid=316&mod=1").body, "cant=0");
-    EXPECT_EQ(toA.post("/submitAir.php", sendForm("Ann", "300", 316, 1)).status, 200);
-    // B notices A's commit by polling; wait for that event, with a generous deadline.
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    std::string body;
-    do body = toB.get("/loadAir.php?gameid=316&mod=1").body;
-    while (body == "cant=0" && std::chrono::steady_clock::now() < deadline);
-    EXPECT_EQ(body, "cant=1&nick0=Ann&score0=300");
+    const std::string target = "/loadAir.php?gameid=316&mod=3";
+    // B answers the list first, so it holds that answer when A's send arrives.
+    EXPECT_EQ(toB.get(target).body, "cant=0");
+    EXPECT_EQ(toA.post("/submitAir.php", sendForm("Ann", "300", 316, 3)).status, 200);
+    EXPECT_EQ(changedList(toB, target, "cant=0"), "cant=1&nick0=Ann&score0=300");
+    EXPECT_EQ(toB.post("/submitAir.php", sendForm("ANN", "400", 316, 3)).status, 200);
+    EXPECT_EQ(changedList(toA, target, "cant=1&nick0=Ann&score0=300"), "cant=1&nick0=Ann&score0=400");
+}
+
+BOTH_STORES(DurabilityTest);
+
+// The database itself dies (every process of it at once) while sends arrive, and comes back.
+TEST_F(ServiceTest, KillingPostgresUnderLoadLosesNoAcknowledgedSend) {
+    std::string error;
+    auto cluster = PostgresCluster::create(error);
+    ASSERT_TRUE(cluster) << error;
+    ASSERT_TRUE(cluster->start(error)) << error;
+    ASSERT_TRUE(cluster->createDatabase("crash", error)) << error;
+    ServiceProcess& service = start({"--database", cluster->address("crash")});
+    HttpClient reader(service.port());
+    // The instance keeps the answer from before the crash, to be read again after it.
+    EXPECT_EQ(reader.get("/loadAir.php?gameid=304&mod=100").body, "cant=0");
+    Senders senders(service.port(), 8);
+    ASSERT_TRUE(senders.waitFor(100));
+    cluster->killHard();
+    ASSERT_TRUE(cluster->start(error)) << error;
+    // The instance finds the database again by itself.
+    EXPECT_TRUE(senders.waitFor(100));
+    senders.stop();
+    senders.expectAllIn(reader.get("/loadAir.php?gameid=304&mod=100").body);
+    // And an instance that never saw the crash reads the same from the database.
+    ServiceProcess& fresh = start({"--database", cluster->address("crash")});
+    senders.expectAllIn(HttpClient(fresh.port()).get("/loadAir.php?gameid=304&mod=100").body);
+    if (HasFailure()) ADD_FAILURE() << log();
 }
 
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

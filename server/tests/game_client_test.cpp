@@ -4,17 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "leaderboard/protocol.h"
-#include "topic_frame/catalogue.h"
 #include "service_harness.h"
+#include "topic_frame/catalogue.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
 namespace game = lx::leaderboard;
 using lx::overallGame;
 using lx::totalMode;
 
-class GameClientTest : public ServiceTest {
+class GameClientTest : public BothStores {
 protected:
     // The part of an address after the host, as the HTTP request line carries it.
     std::string target(const std::string& url) {
@@ -46,7 +46,7 @@ std::vector<std::pair<std::string, std::string>> plain(const std::vector<game::R
 
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
-TEST_F(GameClientTest, ThePanelsSendsAndListsRoundTrip) {
+TEST_P(GameClientTest, ThePanelsSendsAndListsRoundTrip) {
     start();
     HttpClient client(services_.back()->port());
     setClock(utc(2026, 5, 4, 23, 0));
@@ -57,8 +57,7 @@ TEST_F(GameClientTest, ThePanelsSendsAndListsRoundTrip) {
     setClock(utc(2026, 5, 5, 9, 0));
     EXPECT_EQ(submit(client, "Lee", 700, 293, 1), 200);
 
-    EXPECT_EQ(plain(read(client, overallGame, totalMode, game::Period::AllTime)),
-              (Rows{{"GUEST", "1200"}}));
+    EXPECT_EQ(plain(read(client, overallGame, totalMode, game::Period::AllTime)), (Rows{{"GUEST", "1200"}}));
     EXPECT_EQ(plain(read(client, 293, 1, game::Period::AllTime)), (Rows{{"Lee", "700"}, {"Kim2", "640"}}));
     EXPECT_EQ(plain(read(client, 293, 1, game::Period::Today)), (Rows{{"Lee", "700"}}));
     EXPECT_EQ(plain(read(client, 293, 1, game::Period::Yesterday)), (Rows{{"Kim2", "640"}}));
@@ -67,7 +66,7 @@ TEST_F(GameClientTest, ThePanelsSendsAndListsRoundTrip) {
     EXPECT_TRUE(read(client, 237, 5, game::Period::Today).empty());
 }
 
-TEST_F(GameClientTest, ARefusedSendIsAFailedExchangeForThePanel) {
+TEST_P(GameClientTest, ARefusedSendIsAFailedExchangeForThePanel) {
     start();
     HttpClient client(services_.back()->port());
     // A score no round can reach, and a board the topic does not have.
@@ -76,5 +75,7 @@ TEST_F(GameClientTest, ARefusedSendIsAFailedExchangeForThePanel) {
     EXPECT_TRUE(read(client, 293, 1, game::Period::AllTime).empty());
 }
 
+BOTH_STORES(GameClientTest);
+
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/url_vars.h"
 #include "service_harness.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
-using ListsTest = ServiceTest;
+using ListsTest = BothStores;
 
-TEST_F(ListsTest, AllTimeTodayAndYesterdayAcrossMidnightInTheDayZone) {
+TEST_P(ListsTest, AllTimeTodayAndYesterdayAcrossMidnightInTheDayZone) {
     start({"--day-zone", "+02:00"});
     // 23:30 on 10 March in the zone.
     setClock(utc(2026, 3, 10, 21, 30));
@@ -40,7 +43,7 @@ TEST_F(ListsTest, AllTimeTodayAndYesterdayAcrossMidnightInTheDayZone) {
     EXPECT_EQ(list(259, 1), "cant=0");
 }
 
-TEST_F(ListsTest, DayBoundaryFollowsTheZone) {
+TEST_P(ListsTest, DayBoundaryFollowsTheZone) {
     struct Case {
         const char* zone;
         std::int64_t sentAt, readAt;
@@ -58,12 +61,14 @@ TEST_F(ListsTest, DayBoundaryFollowsTheZone) {
     };
     int game = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.zone << " sent " << c.sentAt << " read " << c.readAt);
+        SCOPED_TRACE(::testing::Message() << c.zone << " sent " << c.sentAt << " read " << c.readAt);
+        // Started on the day of the send: the cases go back and forth in time, and a service that
+        // started in July would take January's rows for old days.
+        setClock(c.sentAt);
         ServiceProcess& service = start({"--day-zone", c.zone});
         // Each case on a board of its own, so that the cases share one database.
         const int games[] = {293, 259, 299, 298, 316, 317, 290};
         int g = games[game++];
-        setClock(c.sentAt);
         ASSERT_EQ(send("Ann", 10, g, 1).status, 200);
         setClock(c.readAt);
         std::string row = "cant=1&nick0=Ann&score0=10";
@@ -73,7 +78,7 @@ TEST_F(ListsTest, DayBoundaryFollowsTheZone) {
     }
 }
 
-TEST_F(ListsTest, OneRowPerNicknameAndTiesByWhoReachedTheScoreFirst) {
+TEST_P(ListsTest, OneRowPerNicknameAndTiesByWhoReachedTheScoreFirst) {
     start();
     struct Step {
         const char* nickname;
@@ -97,7 +102,7 @@ TEST_F(ListsTest, OneRowPerNicknameAndTiesByWhoReachedTheScoreFirst) {
     EXPECT_EQ(list(237, 5, "1"), expected);
 }
 
-TEST_F(ListsTest, ASendShowsInTheVeryNextRead) {
+TEST_P(ListsTest, ASendShowsInTheVeryNextRead) {
     start();
     // One connection, so one worker and its kept answers; each read follows its send at once.
     HttpClient client(services_.back()->port());
@@ -108,7 +113,7 @@ TEST_F(ListsTest, ASendShowsInTheVeryNextRead) {
     }
 }
 
-TEST_F(ListsTest, ListsAreTheTopHundred) {
+TEST_P(ListsTest, ListsAreTheTopHundred) {
     start();
     HttpClient client(services_.back()->port());
     for (int i = 1; i <= 105; ++i)
@@ -125,7 +130,7 @@ TEST_F(ListsTest, ListsAreTheTopHundred) {
     EXPECT_EQ(list(304, 100, "1"), expected);
 }
 
-TEST_F(ListsTest, RequestsAreServedAtTheRootAndUnderTheBasePath) {
+TEST_P(ListsTest, RequestsAreServedAtTheRootAndUnderTheBasePath) {
     start({"--base-path", "/leximba"});
     HttpClient client(services_.back()->port());
     EXPECT_EQ(client.post("/leximba/submitAir.php", sendForm("Ann", "5", 248, 2)).status, 200);
@@ -135,7 +140,7 @@ TEST_F(ListsTest, RequestsAreServedAtTheRootAndUnderTheBasePath) {
     EXPECT_EQ(client.get("/other/loadAir.php?gameid=248&mod=2").status, 404);
 }
 
-TEST_F(ListsTest, PromoAnswerCarriesTheOperatorsImageAndLink) {
+TEST_P(ListsTest, PromoAnswerCarriesTheOperatorsImageAndLink) {
     start({"--promo-image", "https://example.org/icon.png", "--promo-link", "market://details?id=app.other"});
     HttpClient client(services_.back()->port());
     Answer a = client.get("/promo/loadAndroidIcon.php?num0.73517");
@@ -154,5 +159,31 @@ TEST_F(ListsTest, PromoAnswerCarriesTheOperatorsImageAndLink) {
     EXPECT_FALSE(empty->has("image"));
 }
 
+TEST_P(ListsTest, DaysOlderThanTheRetentionAreRemovedAndAllTimeStays) {
+    // A send on each of five days, the last on day 4 (counted from the first).
+    const std::int64_t first = utc(2026, 3, 1, 12);
+    const std::int64_t day0 = first / 86400;
+    setClock(first);
+    start({"--retention-days", "2"});
+    for (int d = 0; d < 5; ++d) {
+        setClock(first + d * 86400);
+        ASSERT_EQ(send("p" + std::to_string(d), 10 + d, 293, 1).status, 200);
+    }
+    // On day 4, days 0 and 1 are older than two days; the service removes them soon after.
+    const std::string old = "day >= 0 AND day < " + std::to_string(day0 + 2);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (countRows(old) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(countRows(old), 0) << log();
+    EXPECT_EQ(countRows("day >= " + std::to_string(day0 + 2)), 3);
+    EXPECT_EQ(countRows("day = -1"), 5);
+    EXPECT_EQ(list(293, 1),
+              "cant=5&nick0=p4&score0=14&nick1=p3&score1=13&nick2=p2&score2=12&nick3=p1&score3=11&nick4=p0&"
+              "score4=10");
+    EXPECT_EQ(list(293, 1, "2"), "cant=1&nick0=p3&score0=13");
+}
+
+BOTH_STORES(ListsTest);
+
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

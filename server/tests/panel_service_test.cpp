@@ -10,7 +10,7 @@
 #include "platform/sdl/curl_http.h"
 #include "service_harness.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
 class PanelOverTheWire : public ServiceTest {
@@ -18,8 +18,8 @@ protected:
     // The driver's services with the real transport in place of the scripted one.
     lx::Services services() {
         lx::Services s = d.services();
-        return lx::Services{s.stage,  s.scheduler, s.tweens, s.sound,  s.stores,  http,
-                            s.links,  s.app,       s.random, s.metrics, s.modules};
+        return lx::Services{s.stage, s.scheduler, s.tweens, s.sound,   s.stores, http,
+                            s.links, s.app,       s.random, s.metrics, s.modules};
     }
     lx::LeaderboardPanel& open(lx::LeaderboardHost::Screen screen, std::int64_t points) {
         if (panel) d.root().removeChild(*panel);
@@ -88,4 +88,4 @@ TEST_F(PanelOverTheWire, ARefusedSendShowsConnectionFailed) {
 }
 
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

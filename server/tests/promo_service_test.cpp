@@ -11,12 +11,12 @@
 #include "service_harness.h"
 #include "sharing/promo_button.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
 using lx::sharing::PromoButton;
 
-class PromoOverTheWire : public ServiceTest {
+class PromoOverTheWire : public BothStores {
 protected:
     PromoButton& make(unsigned short port) {
         lx::sharing::Settings settings;
@@ -40,7 +40,7 @@ protected:
     lx::Services svc = d.servicesWith(http);
 };
 
-TEST_F(PromoOverTheWire, TheOperatorsAppBecomesWhatAPressOpens) {
+TEST_P(PromoOverTheWire, TheOperatorsAppBecomesWhatAPressOpens) {
     unsigned short port = start({"--promo-image", "https://promo.test/icon.png", "--promo-link",
                                  "market://details?id=app.other"})
                               .port();
@@ -51,7 +51,7 @@ TEST_F(PromoOverTheWire, TheOperatorsAppBecomesWhatAPressOpens) {
     EXPECT_EQ(d.opened(), std::vector<std::string>{"https://store.test/apps/app.other"});
 }
 
-TEST_F(PromoOverTheWire, NoConfiguredImageOrAHostileLinkLeavesItInert) {
+TEST_P(PromoOverTheWire, NoConfiguredImageOrAHostileLinkLeavesItInert) {
     const std::vector<std::vector<std::string>> configs{
         {},
         {"--promo-link", "market://details?id=app.other"},
@@ -68,7 +68,7 @@ TEST_F(PromoOverTheWire, NoConfiguredImageOrAHostileLinkLeavesItInert) {
     EXPECT_TRUE(d.opened().empty());
 }
 
-TEST_F(PromoOverTheWire, WithTheServiceGoneTheButtonIsHidden) {
+TEST_P(PromoOverTheWire, WithTheServiceGoneTheButtonIsHidden) {
     ServiceProcess& service = start();
     unsigned short port = service.port();
     service.stop();
@@ -78,7 +78,7 @@ TEST_F(PromoOverTheWire, WithTheServiceGoneTheButtonIsHidden) {
     EXPECT_FALSE(b.visible);
 }
 
-TEST_F(PromoOverTheWire, TheServiceRefusesBadPromoRequestsAsItRefusesTheOthers) {
+TEST_P(PromoOverTheWire, TheServiceRefusesBadPromoRequestsAsItRefusesTheOthers) {
     ServiceProcess& service =
         start({"--promo-image", "icon.png", "--promo-link", "?id=app.other", "--base-path", "/leximba/"});
     HttpClient client(service.port());
@@ -89,5 +89,7 @@ TEST_F(PromoOverTheWire, TheServiceRefusesBadPromoRequestsAsItRefusesTheOthers) 
     EXPECT_EQ(HttpClient(service.port()).get("/promo/other.php").status, 404);
 }
 
+BOTH_STORES(PromoOverTheWire);
+
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

@@ -5,17 +5,18 @@
 
 #include "service_harness.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
-using RefusalsTest = ServiceTest;
+using RefusalsTest = BothStores;
+using CommandLineTest = ServiceTest;
 
 std::string form(const std::string& nickname, const std::string& score, const std::string& game,
                  const std::string& mode) {
     return "nickname=" + nickname + "&score=" + score + "&gameid=" + game + "&gameMode=" + mode;
 }
 
-TEST_F(RefusalsTest, BadSendsAreRefusedAndStoreNothing) {
+TEST_P(RefusalsTest, BadSendsAreRefusedAndStoreNothing) {
     start();
     struct Case {
         const char* what;
@@ -34,6 +35,8 @@ TEST_F(RefusalsTest, BadSendsAreRefusedAndStoreNothing) {
         {"fractional score", form("Ann", "1.5", "293", "1")},
         {"score with a plus", form("Ann", "%2B5", "293", "1")},
         {"negative score", form("Ann", "-1", "293", "1")},
+        {"zero with a sign", form("Ann", "-0", "293", "1")},
+        {"mode with a sign", form("Ann", "5", "293", "%2B1")},
         {"score above the mode's ceiling", form("Ann", "1001", "293", "1")},
         {"total above 2^31-1", form("Ann", "2147483648", "304", "100")},
         {"huge score", form("Ann", "99999999999999999999999", "304", "100")},
@@ -61,7 +64,7 @@ TEST_F(RefusalsTest, BadSendsAreRefusedAndStoreNothing) {
     EXPECT_EQ(list(293, 1), "cant=1&nick0=abcdefghijklmnopqrst&score0=1000");
 }
 
-TEST_F(RefusalsTest, BadRequestsAndOversizeRequestsGet4xx) {
+TEST_P(RefusalsTest, BadRequestsAndOversizeRequestsGet4xx) {
     start();
     struct Case {
         const char* what;
@@ -92,7 +95,7 @@ TEST_F(RefusalsTest, BadRequestsAndOversizeRequestsGet4xx) {
     EXPECT_EQ(list(293, 1), "cant=0");
 }
 
-TEST_F(RefusalsTest, SendsAreLimitedPerAddressUnlessTurnedOff) {
+TEST_P(RefusalsTest, SendsAreLimitedPerAddressUnlessTurnedOff) {
     struct Case {
         const char* rate;
         const char* burst;
@@ -101,8 +104,8 @@ TEST_F(RefusalsTest, SendsAreLimitedPerAddressUnlessTurnedOff) {
     // A rate of one send in 1000 s cannot refill during the test.
     const Case cases[] = {{"0.001", "3", 5, 3}, {"0", "1", 5, 5}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "rate " << c.rate << " burst " << c.burst);
-        std::filesystem::remove(dir_ / "scores.db");
+        SCOPED_TRACE(::testing::Message() << "rate " << c.rate << " burst " << c.burst);
+        freshDatabase();
         ServiceProcess& service = start({"--send-rate", c.rate, "--send-burst", c.burst});
         HttpClient client(service.port());
         int accepted = 0;
@@ -122,7 +125,7 @@ TEST_F(RefusalsTest, SendsAreLimitedPerAddressUnlessTurnedOff) {
     }
 }
 
-TEST_F(RefusalsTest, IdleAndSlowConnectionsAreClosed) {
+TEST_P(RefusalsTest, IdleAndSlowConnectionsAreClosed) {
     start({"--idle-timeout-ms", "200"});
     HttpClient idle(services_.back()->port());
     EXPECT_TRUE(idle.waitForClose());
@@ -133,7 +136,7 @@ TEST_F(RefusalsTest, IdleAndSlowConnectionsAreClosed) {
     EXPECT_TRUE(slow.waitForClose());
 }
 
-TEST_F(RefusalsTest, LogHasStartStopAndRefusalCountsButNoPlayerData) {
+TEST_P(RefusalsTest, LogHasStartStopAndRefusalCountsButNoPlayerData) {
     ServiceProcess& service = start({"--promo-link", "market://details?id=app.other"});
     ASSERT_EQ(send("Zelda", 777, 290, 1).status, 200);
     ASSERT_EQ(send("Ann Lee", 5, 290, 1).status, 400);
@@ -150,10 +153,10 @@ TEST_F(RefusalsTest, LogHasStartStopAndRefusalCountsButNoPlayerData) {
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
 }
 
-TEST_F(RefusalsTest, CommandLine) {
+TEST_F(CommandLineTest, BadOptionsAndDatabasesStopTheStart) {
     std::string out;
     EXPECT_EQ(runToExit({"--help"}, &out), 0);
-    EXPECT_NE(out.find("--database PATH"), std::string::npos);
+    EXPECT_NE(out.find("--database ADDRESS"), std::string::npos);
     EXPECT_NE(out.find("--day-zone"), std::string::npos);
     const std::vector<std::vector<std::string>> bad{
         {},  // no database
@@ -165,7 +168,10 @@ TEST_F(RefusalsTest, CommandLine) {
     };
     for (const auto& args : bad) EXPECT_EQ(runToExit(args), 2) << (args.empty() ? "" : args.back());
     EXPECT_EQ(runToExit({"--database", (dir_ / "no/such/folder/x.db").string()}), 1);
+    EXPECT_EQ(runToExit({"--database", "postgresql:///none?host=" + (dir_ / "no-server").string()}), 1);
 }
 
+BOTH_STORES(RefusalsTest);
+
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

@@ -1,12 +1,12 @@
 #include "service_harness.h"
 
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <poll.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -20,35 +20,61 @@ extern char** environ;
 
 #include "platform/url_vars.h"
 
-namespace lbtest {
+namespace lx::server {
 
 namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
 
+// The socket read with a time limit on each wait for bytes, as Beast's reads want a stream.
+struct TimedReads {
+    int fd;
+    std::chrono::milliseconds timeout;
+
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers, beast::error_code& ec) {
+        net::mutable_buffer first = *net::buffer_sequence_begin(buffers);
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(timeout.count())) != 1) {
+            ec = net::error::timed_out;
+            return 0;
+        }
+        ssize_t n = recv(fd, first.data(), first.size(), 0);
+        if (n > 0) {
+            ec = {};
+            return static_cast<std::size_t>(n);
+        }
+        ec = n == 0 ? beast::error_code(net::error::eof)
+                    : beast::error_code(errno, boost::system::system_category());
+        return 0;
+    }
+    template <class Buffers>
+    std::size_t read_some(const Buffers& buffers) {
+        beast::error_code ec;
+        std::size_t n = read_some(buffers, ec);
+        if (ec) throw boost::system::system_error(ec);
+        return n;
+    }
+};
+
 struct HttpClient::Impl {
     net::io_context ioc;
     tcp::socket socket{ioc};
     beast::flat_buffer buffer;
+    std::chrono::milliseconds timeout{30000};
 
-    Answer readAnswer() {
-        http::response_parser<http::string_body> parser;
-        parser.body_limit(1 << 20);
-        beast::error_code ec;
-        http::read(socket, buffer, parser, ec);
-        if (ec) return {0, "read failed: " + ec.message()};
-        return {static_cast<int>(parser.get().result_int()), parser.get().body()};
-    }
+    TimedReads reads() { return {socket.native_handle(), timeout}; }
 };
 
-HttpClient::HttpClient(unsigned short port) : impl_(new Impl) {
-    impl_->socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+HttpClient::HttpClient(unsigned short port, const std::string& source) : impl_(std::make_unique<Impl>()) {
+    auto& socket = impl_->socket;
+    socket.open(tcp::v4());
+    socket.bind(tcp::endpoint(net::ip::make_address(source), 0));
+    socket.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
 }
 
-HttpClient::~HttpClient() {
-    delete impl_;
-}
+HttpClient::~HttpClient() = default;
 
 Answer HttpClient::request(const std::string& method, const std::string& target, const std::string& body,
                            const std::string& extraHeader) {
@@ -59,7 +85,8 @@ Answer HttpClient::request(const std::string& method, const std::string& target,
                  std::to_string(body.size()) + "\r\n";
     }
     bytes += "\r\n" + body;
-    return raw(bytes);
+    write(bytes);
+    return read(method == "HEAD");
 }
 
 Answer HttpClient::get(const std::string& target) {
@@ -69,18 +96,40 @@ Answer HttpClient::post(const std::string& target, const std::string& body) {
     return request("POST", target, body);
 }
 
-Answer HttpClient::raw(const std::string& bytes) {
+void HttpClient::write(const std::string& bytes) {
     beast::error_code ec;
     net::write(impl_->socket, net::buffer(bytes), ec);
-    if (ec) return {0, "write failed: " + ec.message()};
-    return impl_->readAnswer();
+}
+
+Answer HttpClient::raw(const std::string& bytes) {
+    write(bytes);
+    return read();
+}
+
+Answer HttpClient::read(bool head) {
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(1 << 20);
+    parser.skip(head);
+    beast::error_code ec;
+    TimedReads stream = impl_->reads();
+    http::read(stream, impl_->buffer, parser, ec);
+    if (ec) return {0, "read failed: " + ec.message(), {}, false};
+    const auto& response = parser.get();
+    return {static_cast<int>(response.result_int()), response.body(),
+            std::string(response[http::field::content_length]), response.keep_alive()};
 }
 
 bool HttpClient::waitForClose() {
-    char byte;
+    // Whatever the service still sends before it closes is read and let go.
+    char chunk[512];
     beast::error_code ec;
-    impl_->socket.read_some(net::buffer(&byte, 1), ec);
+    TimedReads stream = impl_->reads();
+    while (!ec) stream.read_some(net::buffer(chunk), ec);
     return ec == net::error::eof || ec == net::error::connection_reset;
+}
+
+void HttpClient::setReadTimeout(int milliseconds) {
+    impl_->timeout = std::chrono::milliseconds(milliseconds);
 }
 
 std::int64_t utc(int year, unsigned month, unsigned day, int hour, int minute, int second) {
@@ -101,56 +150,22 @@ std::string sendForm(const std::string& nickname, const std::string& score, int 
 
 namespace {
 
-// Starts the command, its standard output and error on the given descriptors, with these
-// "NAME=value" settings over the environment.
-pid_t spawn(const std::vector<std::string>& command, int out, int err,
-            const std::vector<std::string>& settings = {}) {
-    std::vector<std::string> all = command;
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        std::string_view entry(*e);
-        bool replaced = false;
-        for (const auto& s : settings)
-            replaced |= entry.substr(0, s.find('=') + 1) == s.substr(0, s.find('=') + 1);
-        if (!replaced) environment.emplace_back(entry);
-    }
-    environment.insert(environment.end(), settings.begin(), settings.end());
-    std::vector<char*> envp;
-    for (auto& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        // The descriptors are close-on-exec, so only 1 and 2 stay open in the command: a
-        // grandchild holding another copy of a pipe (the script starts the service in the
-        // background) would keep the reader from ever seeing its end.
-        dup2(out, 1);
-        dup2(err, 2);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    return pid;
-}
-
 std::vector<std::string> binaryWith(const std::vector<std::string>& args) {
     std::vector<std::string> command{LEADERBOARD_BINARY};
     command.insert(command.end(), args.begin(), args.end());
     return command;
 }
 
-int exitStatus(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 }  // namespace
 
-ServiceProcess::ServiceProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile) {
+ServiceProcess::ServiceProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile,
+                               SpawnOptions options) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
     int log = open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    pid_ = spawn(binaryWith(args), out[1], log);
+    options.out = out[1];
+    options.err = log;
+    pid_ = spawn(binaryWith(args), options);
     close(log);
     close(out[1]);
     // The service writes its port once it listens; wait for that line, not for a time.
@@ -190,38 +205,72 @@ int runToExit(const std::vector<std::string>& args, std::string* output) {
     return runCommand(binaryWith(args), {}, output);
 }
 
-int runCommand(const std::vector<std::string>& command, const std::vector<std::string>& settings,
-               std::string* output) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return -1;
-    pid_t pid = spawn(command, out[1], out[1], settings);
-    close(out[1]);
-    std::string text;
-    char chunk[4096];
-    ssize_t n;
-    while ((n = read(out[0], chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (output) *output = text;
-    return exitStatus(status);
+PostgresCluster& testCluster() {
+    static std::unique_ptr<PostgresCluster> cluster = [] {
+        const char* state = std::getenv("LEXIMBA_TEST_POSTGRES");
+        std::string folder;
+        if (state && (std::ifstream(state) >> folder)) return PostgresCluster::attach(folder);
+        std::string error;
+        auto own = PostgresCluster::create(error);
+        if (!own || !own->start(error)) {
+            ADD_FAILURE() << "cannot run PostgreSQL for the tests: " << error;
+            own.reset();
+        }
+        return own;
+    }();
+    if (!cluster) throw std::runtime_error("no PostgreSQL for the tests");
+    return *cluster;
+}
+
+std::string storeName(const ::testing::TestParamInfo<StoreKind>& info) {
+    return info.param == StoreKind::Sqlite ? "sqlite" : "postgres";
+}
+
+void PrintTo(StoreKind kind, std::ostream* out) {
+    *out << (kind == StoreKind::Sqlite ? "SQLite" : "PostgreSQL");
 }
 
 ServiceTest::ServiceTest() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "leaderboard-test-XXXXXX").string();
+    // Memory, where there is a folder of it: syncs cost nothing there, and a killed process
+    // keeps what it wrote all the same.
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0
+                                     ? std::filesystem::path("/dev/shm")
+                                     : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "leaderboard-test-XXXXXX").string();
     dir_ = mkdtemp(pattern.data());
     setClock(utc(2026, 3, 10, 12));
 }
 
 ServiceTest::~ServiceTest() {
     services_.clear();
+    if (!postgresName_.empty()) testCluster().dropDatabase(postgresName_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
 }
 
+const std::string& ServiceTest::database() {
+    if (!database_.empty()) return database_;
+    if (storeKind() == StoreKind::Sqlite) return database_ = (dir_ / "scores.db").string();
+    static int made = 0;
+    postgresName_ = "test_" + std::to_string(getpid()) + "_" + std::to_string(++made);
+    std::string error;
+    if (!testCluster().createDatabase(postgresName_, error)) ADD_FAILURE() << error;
+    return database_ = testCluster().address(postgresName_);
+}
+
+void ServiceTest::freshDatabase() {
+    services_.clear();
+    if (!postgresName_.empty()) testCluster().dropDatabase(postgresName_);
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(dir_ / ("scores.db" + std::string(suffix)), ec);
+    database_.clear();
+    postgresName_.clear();
+}
+
 ServiceProcess& ServiceTest::start(std::vector<std::string> extra) {
     std::vector<std::string> args{"--database",
-                                  (dir_ / "scores.db").string(),
+                                  database(),
                                   "--port",
                                   "0",
                                   "--print-port",
@@ -232,9 +281,35 @@ ServiceProcess& ServiceTest::start(std::vector<std::string> extra) {
                                   "--threads",
                                   "2"};
     args.insert(args.end(), extra.begin(), extra.end());
-    services_.push_back(std::make_unique<ServiceProcess>(args, dir_ / "service.log"));
+    SpawnOptions options;
+    options.openFileLimit = openFileLimit_;
+    services_.push_back(std::make_unique<ServiceProcess>(args, dir_ / "service.log", options));
     EXPECT_TRUE(services_.back()->started()) << log();
     return *services_.back();
+}
+
+std::int64_t ServiceTest::countRows(const std::string& condition) {
+    if (storeKind() == StoreKind::Sqlite) {
+        sqlite3* db = nullptr;
+        std::int64_t count = -1;
+        if (sqlite3_open_v2(database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            std::string sql = "SELECT count(*) FROM best WHERE " + condition;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
+                sqlite3_step(s) == SQLITE_ROW)
+                count = sqlite3_column_int64(s, 0);
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        return count;
+    }
+    PGconn* conn = PQconnectdb(database().c_str());
+    std::int64_t count = -1;
+    PGresult* r = PQexec(conn, ("SELECT count(*) FROM leximba_best WHERE " + condition).c_str());
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) count = std::stoll(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    PQfinish(conn);
+    return count;
 }
 
 void ServiceTest::setClock(std::int64_t unixSeconds) {
@@ -263,4 +338,4 @@ std::string ServiceTest::list(int game, int mode, const std::string& datum) {
     return a.body;
 }
 
-}  // namespace lbtest
+}  // namespace lx::server

@@ -8,7 +8,7 @@
 
 #include "platform/testing/temp_folder.h"
 
-namespace lb {
+namespace lx::server {
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,4 +149,4 @@ TEST(StaticFilesLoad, AFolderThatCannotServeTheGameIsAnError) {
 }
 
 }  // namespace
-}  // namespace lb
+}  // namespace lx::server

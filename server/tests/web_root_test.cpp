@@ -7,7 +7,7 @@
 
 #include "service_harness.h"
 
-namespace lbtest {
+namespace lx::server {
 namespace {
 
 class WebRootTest : public ServiceTest {
@@ -51,4 +51,4 @@ TEST_F(WebRootTest, WithoutTheOptionNothingIsServedAndABadFolderStopsTheStart) {
 }
 
 }  // namespace
-}  // namespace lbtest
+}  // namespace lx::server

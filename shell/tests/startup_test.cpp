@@ -45,7 +45,8 @@ TEST_P(StoredProfile, StartUpKeepsWhatIsUsableAndFillsTheRest) {
     p.erase("update2");
     EXPECT_EQ(p, GetParam().expected);
     EXPECT_EQ(shell->nick, GetParam().expected["nick"]);
-    EXPECT_EQ(d.text("menu/tf_overall"), "OVERALL: " + GetParam().expected["score"].dump());
+    const json& score = GetParam().expected["score"];
+    EXPECT_EQ(d.text("menu/tf_overall"), "OVERALL: " + (score.is_string() ? score.get<std::string>() : score.dump()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,8 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         StoredProfileCase{"ScoreWithAFraction",
                           R"({"nick":"ZOE","score":40.5,"best":30})",
                           {{"nick", "ZOE"}, {"score", 0}, {"best", 30}, {"consent", 0}, {"rated", 0}, {"mute", 0}}},
+        // A whole number written as text is that number, and stays as written until the
+        // game next changes it.
         StoredProfileCase{"ScoreAsText",
-                          R"({"nick":"ZOE","score":"40","best":30,"rated":1})",
+                          R"({"nick":"ZOE","score":"40","best":"30.0","rated":1})",
+                          {{"nick", "ZOE"}, {"score", "40"}, {"best", "30.0"}, {"consent", 0}, {"rated", 1}, {"mute", 0}}},
+        StoredProfileCase{"ScoreAsTextThatIsNoNumber",
+                          R"({"nick":"ZOE","score":"40 points","best":30,"rated":1})",
                           {{"nick", "ZOE"}, {"score", 0}, {"best", 30}, {"consent", 0}, {"rated", 1}, {"mute", 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -39,6 +39,33 @@ TEST(ProgressPanel, AHistoryWithoutScaleStillOpens) {
     }
 }
 
+TEST(ProgressPanel, ALongHistoryDrawsAtMostOnePointPerUnitOfWidthAndKeepsItsBest) {
+    FixedTextMetrics m;
+    ProgressPanel panel(m, "PRONOUNS");
+    Store::List history(1'000'000, 10);
+    history[0] = 0;
+    history[654'321] = 90;  // the best, somewhere in the middle
+    panel.initProgress(history, 90);
+    std::vector<float> xs;
+    float top = 0;
+    for (auto& c : panel.graph().children())
+        if (c->name() == "mcPoint") {
+            xs.push_back(c->x);
+            top = std::min(top, c->y);
+        }
+    ASSERT_LE(xs.size(), static_cast<std::size_t>(ProgressPanel::graphWidth) + 1);
+    EXPECT_GT(xs.size(), 300u) << "the graph still has its detail";
+    EXPECT_EQ(xs.front(), 0);
+    EXPECT_EQ(xs.back(), ProgressPanel::graphWidth);
+    EXPECT_EQ(top, -ProgressPanel::graphHeight) << "the best round touches the top";
+    EXPECT_EQ(dynamic_cast<TextField*>(panel.find("tf_played"))->text(), "999999x");
+    // A history that fits is drawn as it is.
+    EXPECT_EQ(ProgressPanel::summarise({0, 5, 3}), (Store::List{0, 5, 3}));
+    Store::List fits(391, 4);
+    EXPECT_EQ(ProgressPanel::summarise(fits), fits);
+    EXPECT_EQ(ProgressPanel::summarise(Store::List(392, 4)).size(), 391u);
+}
+
 TEST_F(TopicTest, RoundsOfModesOneAndThreeGoIntoTheirHistory) {
     startShell();
     Topic& t = open(3);

@@ -1,6 +1,7 @@
 // The results screen: the round recorded, the best of the mode, the total and its
 // submit button, the points button, playing again.
 
+#include <filesystem>
 #include <limits>
 
 #include "platform/points.h"
@@ -66,7 +67,6 @@ struct BestCase {
     int tile;
     std::int64_t stored, played;
     bool replaced;
-    bool flushedAtOnce;
 };
 
 class BestOfTheMode : public TopicTest, public ::testing::WithParamInterface<BestCase> {};
@@ -82,18 +82,31 @@ TEST_P(BestOfTheMode, OnlyAStrictlyHigherRoundReplacesIt) {
     playRound(1, c.played);
     EXPECT_EQ(t.sopic().number("g1"), c.replaced ? c.played : c.stored);
     EXPECT_EQ(d.node(at("over/mcBest"))->visible, c.replaced);
-    EXPECT_EQ(store(std::string(t.info().storeName))["g1"], c.replaced && c.flushedAtOnce ? c.played : c.stored);
-    EXPECT_EQ(store(std::string(t.info().storeName))["total"], 100 + c.played);
-    // The best is saved with the next flush at the latest.
-    d.background();
+    // A best that is shown is on the disk, whichever order the topic stores it in.
     EXPECT_EQ(store(std::string(t.info().storeName))["g1"], c.replaced ? c.played : c.stored);
+    EXPECT_EQ(store(std::string(t.info().storeName))["total"], 100 + c.played);
 }
 
 INSTANTIATE_TEST_SUITE_P(Topic, BestOfTheMode,
-                         ::testing::Values(BestCase{"articles", 1, 30, 30, false, true},
-                                           BestCase{"articles", 1, 30, 31, true, true},
-                                           BestCase{"pronouns", 3, 30, 30, false, false},
-                                           BestCase{"pronouns", 3, 30, 31, true, false}));
+                         ::testing::Values(BestCase{"articles", 1, 30, 30, false}, BestCase{"articles", 1, 30, 31, true},
+                                           BestCase{"pronouns", 3, 30, 30, false},
+                                           BestCase{"pronouns", 3, 30, 31, true}));
+
+TEST_F(TopicTest, ARoundReachesTheTopicAndTheOverallScoreInOneCommit) {
+    startShell();
+    open(3);  // pronouns: total, history and best, and the overall score
+    d.tap(at("menu/b1"));
+    d.tap(at("howto/btnStart"));
+    int before = d.storeFaults().writesDone();
+    points = 35;
+    d.tap(at("game/btnEnd"));
+    EXPECT_EQ(d.storeFaults().writesDone(), before + 1);
+    EXPECT_EQ(store("pronouns")["total"], 35);
+    EXPECT_EQ(store("pronouns")["g1"], 35);
+    EXPECT_EQ(store("pronouns")["progress1"], json::array({0, 35}));
+    EXPECT_EQ(d.storeJson(ProfileStore::storeName)["score"], 35);
+    EXPECT_FALSE(std::filesystem::exists(d.storeFolder() / "stores.journal"));
+}
 
 TEST_F(TopicTest, ARoundOfNothingStillShowsTheResultsAndChangesNoScore) {
     startShell();
@@ -177,7 +190,6 @@ TEST_F(TopicTest, RoundsAtTheCeilingSaturateTheTotalTheOverallScoreTheBestAndWha
     // A round worth more than any store can hold counts as the ceiling everywhere.
     d.tap(at("over/btnExit"));
     playRound(3, high);
-    d.background();  // the best is saved with the next flush
     json s = store("pronouns");
     EXPECT_EQ(d.text(at("over/tf_score")), std::to_string(maxPoints));
     EXPECT_EQ(s["total"], maxPoints);

@@ -24,6 +24,7 @@ struct PairTopic::MenuControls {
     std::vector<Node*> boards;    // btnRes1, btnRes2, btnRes3, btnRes5, with their "num"
     std::vector<Node*> progress;  // p1, p2, p3, p5, with their "num"
     Node* prepinac;               // the background switch, where the topic has one
+    Node* btnPhoneMore;           // the server-chosen more-games button, where the topic has one
     PairProgressPanel& mcProgress;
 };
 

@@ -25,7 +25,8 @@ std::span<const PairTopicSettings> allPairSettings() {
          false,
          "HOT",
          "COLD",
-         {"TALL", "EARLY", "KIND"}},
+         {"TALL", "EARLY", "KIND"},
+         true},
     };
     return rows;
 }

@@ -22,6 +22,7 @@ struct PairTopicSettings {
     // The example on the how-to pages: a word, its partner and three words that are not.
     std::string exampleWord, examplePartner;
     std::array<std::string, 3> exampleOthers;
+    bool moreGames = false;  // the menu carries the more-games button whose target a server chooses
 
     const TopicInfo& info() const { return *topic; }
 };

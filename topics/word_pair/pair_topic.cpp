@@ -67,24 +67,13 @@ PairTopic::~PairTopic() {
 // ---- start-up ----
 
 void PairTopic::sanitiseStore() {
-    // A key that holds a value of another type, or one the game never writes, takes its
-    // default; every other key is kept.
-    Store& s = store();
-    auto number = [&](const std::string& k, std::int64_t fallback, bool (*ok)(std::int64_t)) {
-        if (!s.has(k)) return;
-        auto v = s.number(k);
-        if (!v || !ok(*v)) s.set(k, fallback);
-    };
-    number("bcc", 2, [](std::int64_t v) { return v == 1 || v == 2; });
-    number("extraLives", 0, [](std::int64_t v) { return v >= 0; });
-    number("consent", 0, [](std::int64_t) { return true; });
-    for (const char* k : {"score", "best", "g1", "g2", "g3", "g5"}) boundStoredPoints(s, k);
-    if (s.has("nick") && !s.text("nick")) s.set("nick", "GUEST");
-    for (int mode : {1, 2, 3, 5}) {
-        std::string k = key("progress", mode);
-        if (s.has(k) && !s.list(k)) s.setList(k, {0});
-        if (Store::List* history = s.list(k)) boundPointsList(*history);
-    }
+    // A key the game never writes in that form takes its default; every other key is kept.
+    repairNumber("bcc", 2, [](std::int64_t v) { return v == 1 || v == 2; });
+    repairNumber("extraLives", 0, [](std::int64_t v) { return v >= 0; });
+    repairNumber("consent", 0);
+    for (const char* k : {"score", "best", "g1", "g2", "g3", "g5"}) boundStoredPoints(store(), k);
+    repairText("nick", "GUEST");
+    for (int mode : {1, 2, 3, 5}) repairHistory(mode);
 }
 
 void PairTopic::startUp() {
@@ -172,7 +161,7 @@ bool PairTopic::keyDown(const KeyEvent& key) {
     if (letters_ && key.key == Key::Character) return letters_->keys.type(std::string(1, key.character));
     if (letters_ && key.key == Key::Enter) {
         // Enter presses the keyboard's next or end button while it shows one.
-        Node* button = letters_->keyb.look() == 2 ? &letters_->keybNext
+        Node* button = letters_->keyb.look() == 2   ? &letters_->keybNext
                        : letters_->keyb.look() >= 3 ? &letters_->btnSubmit
                                                     : nullptr;
         if (!button || !button->visible || !button->onPress) return false;
@@ -408,6 +397,9 @@ void PairTopic::setUpOver(OverControls& c) {
     c.btnExit2.onPress = [this] { exitMenu(); };
     c.btnAgain.onPress = [this] { again(); };
     c.mcProgress.visible = false;
+    // The round is recorded in one commit: its points in the topic's store and the overall
+    // score, its history, its best and a life it earns reach the disk together or not at all.
+    auto commit = services().stores.together();
     saveScore(score);
     hlavni().saveScore(score);
     saveProgress(score, gameMode);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/widgets.h"
+#include "sharing/promo_button.h"
 #include "topics/word_pair/pair_controls.h"
 
 namespace lx {
@@ -322,6 +323,14 @@ PairTopic::MenuControls& PairTopic::buildMenu(Node& layer) {
         }
         sw = &s;
     }
+    Node* more = nullptr;
+    if (settings_.moreGames) {
+        // Where the other word-pair topic has its background switch.
+        auto& b = layer.add<sharing::PromoButton>(services(), sharing::Settings{});
+        b.x = W - ui::margin - sharing::PromoButton::width;
+        b.y = rowY - 1;
+        more = &b;
+    }
 
     float by = Stage::height - ui::margin - 56;
     auto& res100 = ui::addWideButton(layer, m, "btnRes100", "TOTAL BOARD", ui::margin, by, 173, 56, false,
@@ -348,9 +357,9 @@ PairTopic::MenuControls& PairTopic::buildMenu(Node& layer) {
     privacy.bringToFront();
 
     auto& panel = layer.add<PairProgressPanel>(m, std::string(info().title));
-    menu_ =
-        std::make_unique<MenuControls>(MenuControls{quit, muteButton, overallTf, submitTotal, res100, privacy,
-                                                    mcPrivacy, tiles, boards, progressButtons, sw, panel});
+    menu_ = std::make_unique<MenuControls>(MenuControls{quit, muteButton, overallTf, submitTotal, res100,
+                                                        privacy, mcPrivacy, tiles, boards, progressButtons,
+                                                        sw, more, panel});
     return *menu_;
 }
 

@@ -297,5 +297,30 @@ TEST_F(PlatformTest, ADoubleClickOnWhatOpensASlideInPressesNothingThatSlidIn) {
     EXPECT_GE(cardPresses[0], clicker.pushed()[2]) << "the card took the double click's second press";
 }
 
+TEST_F(PlatformTest, TheGamesClockStandsWhileTheAppIsInTheBackground) {
+    Services& s = platform->services();
+    int ticks = 0;
+    Handle tick = s.scheduler.every(100, [&] { ++ticks; });
+    auto windowEvent = [](SDL_WindowEventID id) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = static_cast<Uint8>(id);
+        SDL_PushEvent(&e);
+    };
+    windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    // Real time passes in the background; the system then brings the app back.
+    std::thread back([&] {
+        SDL_Delay(700);
+        windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    });
+    Handle stop;
+    s.app.setHandlers({{}, [&] { stop = s.scheduler.after(150, [&] { s.app.exit(); }); }, {}});
+    Handle guard = s.scheduler.after(3000, [&] { s.app.exit(); });
+    EXPECT_EQ(platform->run(), 0);
+    back.join();
+    EXPECT_LE(ticks, 1) << "no timer ran, nor caught up, for the time in the background";
+    EXPECT_LT(s.app.millisSinceStart(), 400);
+}
+
 }  // namespace
 }  // namespace lx::sdl

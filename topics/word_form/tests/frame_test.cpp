@@ -60,14 +60,19 @@ TEST_F(WordFormTest, AReversedPluralsRoundHasItsOwnBestHistoryAndBoard) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(rightForms()[0], upperCase(entry->singular));
     answer(rightForms());
+    const int writes = d.storeFaults().writesDone();
     d.tap(at("game/btnOver"));
     ASSERT_EQ(d.screen(), "over");
+    // The round, its best shown among it, reaches the topic's store and the overall score
+    // in one write.
+    EXPECT_EQ(d.storeFaults().writesDone(), writes + 1);
     auto json = d.storeJson("pluralsss");
     EXPECT_EQ(json["progress4"], nlohmann::json::array({0, 30, 75}));
     EXPECT_EQ(json["progress1"], nlohmann::json::array({0, 50}));
     EXPECT_EQ(json["total"], 155);
     EXPECT_EQ(json["g1"], 50);
-    EXPECT_EQ(store().number("g4"), 75);
+    EXPECT_EQ(json["g4"], 75);
+    EXPECT_EQ(d.storeJson(ProfileStore::storeName)["score"], 75);
     EXPECT_TRUE(d.node(at("over/mcBest"))->visible);
     EXPECT_FLOAT_EQ(d.node(at("over/mcBest"))->scaleX, 1) << "shown, not animated";
     d.tap(at("over/btnPoints"));

@@ -1,6 +1,10 @@
 // The word-pair frame through the shell: the store at start-up, the menu and its tiles,
 // the how-to pages, the loading screen, the results, extra lives earned, the boards, the
 // progress panel, the background look and sound.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "platform/ui/palette.h"
 #include "topics/word_pair/tests/pair_fixture.h"
 
@@ -53,8 +57,17 @@ TEST_F(PairTest, AStoreMissingLaterKeysKeepsItsDataAndGainsTheRest) {
 }
 
 TEST_F(PairTest, AStoreThatLostItsNicknameKeepsItsPointsAndBadValuesTakeTheirDefaults) {
-    open("antonyms", std::nullopt,
-         R"({"score":300,"g1":90,"progress1":[0,90],"bcc":7,"extraLives":"many","consent":"yes","g2":-5})");
+    const char* before =
+        R"({"score":300,"g1":90,"progress1":[0,90],"bcc":7,"extraLives":"many","consent":"yes","g2":-5})";
+    open("antonyms", std::nullopt, before);
+    // The file as it was is kept aside before the repairs reach it.
+    std::vector<std::string> copies;
+    for (auto& e : std::filesystem::directory_iterator(d.storeFolder()))
+        if (e.path().filename().string().starts_with("antonymspremium.before-repair")) {
+            std::ifstream in(e.path());
+            copies.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    EXPECT_EQ(copies, std::vector<std::string>{before});
     nlohmann::json s = topicStore();
     EXPECT_EQ(s["nick"], "GUEST");
     EXPECT_EQ(s["score"], 300);
@@ -214,6 +227,21 @@ TEST_F(PairTest, TheResultsScreenRecordsTheRoundInItsOrderAndOffersItsButtons) {
     EXPECT_EQ(d.screen(), "menu");
 }
 
+TEST_F(PairTest, ARoundWithABestAndAnEarnedLifeReachesTheDiskInOneCommit) {
+    open("antonyms", numberedBank(40), R"({"nick":"GUEST","score":100,"g1":30,"progress1":[0,30]})");
+    int before = d.storeFaults().writesDone();
+    playTrueOrFalse(*this, 10);
+    ASSERT_EQ(d.screen(), "over");
+    EXPECT_EQ(d.storeFaults().writesDone(), before + 1) << "the topic's store and the profile together";
+    nlohmann::json s = topicStore();
+    EXPECT_EQ(s["score"], 200);
+    EXPECT_EQ(s["g1"], 100);
+    EXPECT_EQ(s["progress1"], (nlohmann::json{0, 30, 100}));
+    EXPECT_EQ(s["extraLives"], 1);
+    EXPECT_EQ(d.storeJson(ProfileStore::storeName)["score"], 100);
+    EXPECT_FALSE(std::filesystem::exists(d.storeFolder() / "stores.journal"));
+}
+
 struct Earning {
     const char* name;
     int stored, rights, wrongs;
@@ -322,6 +350,8 @@ TEST_F(PairTest, TheBestBadgeShowsTheModesStoredBestAndHidesWithout) {
 
 TEST_F(PairTest, SynonymsSwitchTogglesTheBackgroundLookAndStoresIt) {
     open("synonyms");
+    EXPECT_EQ(node("menu/btnPhoneMore"), nullptr) << "the more-games button is the antonyms topic's";
+    EXPECT_EQ(d.http().last("promo/"), nullptr);
     EXPECT_EQ(node("menu/Symbol140_10")->look(), 2);
     EXPECT_EQ(node("menu/prepinac")->look(), 2);
     d.tap(at("menu/prepinac"));
@@ -346,6 +376,54 @@ TEST_F(PairTest, AntonymsHaveNoSwitchAndTheResultsTotalKeepsItsColourOnTheLightL
     playTrueOrFalse(*this, 1);
     EXPECT_EQ(node("over/Symbol140_10")->look(), 1);
     EXPECT_NE(dynamic_cast<TextField*>(node("over/tf_overall"))->colour, ui::text);
+}
+
+TEST_F(PairTest, TheAntonymsMenuAsksThePromoServerEachTimeAndItsButtonFollowsTheAnswer) {
+    open("antonyms");
+    // Each showing of the antonyms menu asks once; what it answers decides the button.
+    struct Case {
+        const char* what;
+        std::optional<HttpResult> answer;
+        bool shown;
+        std::string opens;  // empty: a press opens nothing
+    };
+    const Case cases[] = {
+        {"no answer yet", std::nullopt, true, ""},
+        {"transport error", testing::ScriptedHttp::failure(), false, ""},
+        {"no image", testing::ScriptedHttp::ok(UrlVars{{"link", "x?id=com.good.app"}}), true, ""},
+        {"hostile link", testing::ScriptedHttp::ok(UrlVars{{"image", "a.png"}, {"link", "x?id=../etc"}}),
+         true, ""},
+        {"an app", testing::ScriptedHttp::ok(UrlVars{{"image", "a.png"}, {"link", "x?id=com.good.app"}}),
+         true, "com.good.app"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t before = c.answer ? d.http().count() : 0;
+        if (c.answer) {  // the menu again, built anew
+            d.tap(at("menu/g1"));
+            d.tap(at("howto/btnExit"));
+        }
+        ASSERT_EQ(d.screen(), "menu");
+        std::size_t asked = 0, index = 0;
+        for (std::size_t i = before; i < d.http().count(); ++i)
+            if (d.http().request(i).url.find("promo/loadAndroidIcon.php?num") != std::string::npos)
+                ++asked, index = i;
+        ASSERT_EQ(asked, 1u);
+        if (c.answer) {
+            ASSERT_TRUE(d.http().answer(index, *c.answer));
+            d.step();
+        }
+        EXPECT_EQ(shown("menu/btnPhoneMore"), c.shown);
+        if (c.opens.empty()) {
+            if (c.shown) EXPECT_NE(d.pressable(at("menu/btnPhoneMore")), "") << "without action";
+            continue;
+        }
+        std::size_t opened = d.links().opened().size();
+        d.tap(at("menu/btnPhoneMore"));
+        EXPECT_EQ(d.screen(), "menu");
+        ASSERT_EQ(d.links().opened().size(), opened + 1);
+        EXPECT_NE(d.links().opened().back().find(c.opens), std::string::npos) << d.links().opened().back();
+    }
 }
 
 TEST_F(PairTest, TheShellsMuteSilencesByVolumeAndTheTopicsSoundsStillStart) {

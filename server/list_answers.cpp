@@ -1,0 +1,157 @@
+#include "server/list_answers.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/url_vars.h"
+
+namespace lx::server {
+namespace {
+
+bool ranksBefore(const Row& a, const Row& b) {
+    return a.score != b.score ? a.score > b.score : a.reached < b.reached;
+}
+
+}  // namespace
+
+std::string encodeList(const std::vector<Row>& rows) {
+    UrlVars answer;
+    answer.add("cant", std::to_string(rows.size()));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        answer.add("nick" + std::to_string(i), rows[i].nickname);
+        answer.add("score" + std::to_string(i), std::to_string(rows[i].score));
+    }
+    return answer.encode();
+}
+
+std::shared_ptr<const ListAnswers::Kept> ListAnswers::keep(std::vector<Row> rows) const {
+    auto kept = std::make_shared<Kept>();
+    kept->answer = prepareReply(200, encodeList(rows));
+    kept->rows = std::move(rows);
+    return kept;
+}
+
+std::shared_ptr<const PreparedReply> ListAnswers::find(View& view, ListKey list) const {
+    // The usual case reads one shared counter and nothing else shared.
+    if (generation_.load(std::memory_order_acquire) != view.generation_) {
+        std::lock_guard lock(mutex_);
+        view.lists_ = current_;
+        view.generation_ = generation_.load(std::memory_order_relaxed);
+    }
+    auto it = view.lists_->find(list);
+    return it == view.lists_->end() ? nullptr : it->second->answer;
+}
+
+std::uint64_t ListAnswers::changesOf(ListKey list) const {
+    auto it = changes_.find(list);
+    return changesOfAll_ + (it == changes_.end() ? 0 : it->second);
+}
+
+std::shared_ptr<const PreparedReply> ListAnswers::load(ListKey list, ListReader& reader) {
+    std::uint64_t before;
+    {
+        std::lock_guard lock(mutex_);
+        before = changesOf(list);
+    }
+    auto rows = reader.top(list, length_);
+    if (!rows) return nullptr;
+    auto kept = keep(std::move(*rows));
+    std::lock_guard lock(mutex_);
+    if (auto it = current_->find(list); it != current_->end()) return it->second->answer;
+    // Read before a change that the kept lists do not have: good for this request only.
+    if (changesOf(list) != before) return kept->answer;
+    Lists next = *current_;
+    next.emplace(list, kept);
+    publish(std::move(next), {});
+    return kept->answer;
+}
+
+std::shared_ptr<const ListAnswers::Kept> ListAnswers::merge(const Kept& kept,
+                                                            std::span<const Row> rows) const {
+    std::vector<Row> next = kept.rows;
+    std::unordered_map<std::string, std::size_t> placeOf;
+    for (std::size_t i = 0; i < next.size(); ++i) placeOf.emplace(nicknameKey(next[i].nickname), i);
+    for (const Row& row : rows) {
+        auto [same, fresh] = placeOf.try_emplace(nicknameKey(row.nickname), next.size());
+        if (fresh)
+            next.push_back(row);
+        else if (row.score > next[same->second].score)
+            next[same->second] = row;
+    }
+    std::stable_sort(next.begin(), next.end(), ranksBefore);
+    if (next.size() > static_cast<std::size_t>(length_)) next.resize(static_cast<std::size_t>(length_));
+    return keep(std::move(next));
+}
+
+void ListAnswers::apply(std::span<const ListRow> changed) {
+    if (changed.empty()) return;
+    std::map<ListKey, std::vector<Row>> byList;
+    for (const ListRow& r : changed) byList[r.list].push_back(r.row);
+    std::vector<ListKey> touched;
+    std::lock_guard lock(mutex_);
+    Lists next = *current_;
+    for (const auto& [list, rows] : byList) {
+        touched.push_back(list);
+        if (auto it = next.find(list); it != next.end()) it->second = merge(*it->second, rows);
+    }
+    publish(std::move(next), touched);
+}
+
+bool ListAnswers::refresh(std::span<const ListKey> lists, ListReader& reader) {
+    if (lists.empty()) return true;
+    std::vector<std::uint64_t> before;
+    {
+        std::lock_guard lock(mutex_);
+        for (const ListKey& list : lists) before.push_back(changesOf(list));
+    }
+    std::vector<std::optional<std::vector<Row>>> read;
+    bool ok = true;
+    for (const ListKey& list : lists) {
+        read.push_back(reader.top(list, length_));
+        ok = ok && read.back();
+    }
+    std::lock_guard lock(mutex_);
+    Lists next = *current_;
+    std::vector<ListKey> dropped;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        auto it = next.find(lists[i]);
+        if (!read[i]) {
+            // Not read again, so not known to be right any more.
+            if (it != next.end()) next.erase(it);
+            dropped.push_back(lists[i]);
+        } else if (it != next.end()) {
+            // Rows only rise: what was read and what is kept are both true as far as they go,
+            // whichever came later, so the higher of each stands.
+            it->second = merge(*it->second, *read[i]);
+        } else if (changesOf(lists[i]) == before[i]) {
+            next.emplace(lists[i], keep(std::move(*read[i])));
+        }
+    }
+    publish(std::move(next), dropped);
+    return ok;
+}
+
+bool ListAnswers::refreshAll(ListReader& reader) {
+    std::vector<ListKey> lists;
+    {
+        std::lock_guard lock(mutex_);
+        ++changesOfAll_;
+        for (const auto& entry : *current_) lists.push_back(entry.first);
+    }
+    return refresh(lists, reader);
+}
+
+void ListAnswers::publish(Lists lists, std::span<const ListKey> touched) {
+    for (const ListKey& list : touched) ++changes_[list];
+    // Only today's and yesterday's lists are served: forget the days before those.
+    std::int64_t newest = allTime;
+    for (const auto& entry : lists) newest = std::max(newest, entry.first.day);
+    for (const auto& entry : changes_) newest = std::max(newest, entry.first.day);
+    auto old = [&](const auto& entry) { return entry.first.day != allTime && entry.first.day < newest - 1; };
+    std::erase_if(lists, old);
+    std::erase_if(changes_, old);
+    current_ = std::make_shared<const Lists>(std::move(lists));
+    generation_.fetch_add(1, std::memory_order_release);
+}
+
+}  // namespace lx::server

@@ -1,0 +1,538 @@
+// The store for deployments beyond one machine: a PostgreSQL database that several stateless
+// instances share. Each batch of sends is one statement, and so one transaction and one
+// synchronous commit; it tells every instance which lists it changed through NOTIFY.
+
+#include <libpq-fe.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <map>
+#include <set>
+#include <thread>
+#include <utility>
+
+#include "server/commit_notice.h"
+#include "server/score_store.h"
+
+namespace lx::server {
+namespace {
+
+constexpr const char* channel = "leximba_lists";
+
+// Made under a lock, since instances starting together would otherwise race to create it.
+constexpr const char* schema = R"sql(
+BEGIN;
+SELECT pg_advisory_xact_lock(7156283);
+CREATE TABLE IF NOT EXISTS leximba_best (
+    game     integer NOT NULL,
+    mode     integer NOT NULL,
+    day      bigint  NOT NULL,
+    nick_key text COLLATE "C" NOT NULL,
+    nick     text    NOT NULL,
+    score    bigint  NOT NULL,
+    reached  bigint  NOT NULL,
+    PRIMARY KEY (game, mode, day, nick_key)
+);
+CREATE INDEX IF NOT EXISTS leximba_best_top ON leximba_best (game, mode, day, score DESC, reached) INCLUDE (nick);
+CREATE SEQUENCE IF NOT EXISTS leximba_batch;
+COMMIT;
+)sql";
+
+constexpr const char* columnsQuery =
+    "SELECT column_name || ' ' || data_type FROM information_schema.columns "
+    "WHERE table_schema = current_schema() AND table_name = 'leximba_best' ORDER BY ordinal_position";
+constexpr std::array expectedColumns{"game integer", "mode integer", "day bigint",    "nick_key text",
+                                     "nick text",    "score bigint", "reached bigint"};
+
+// One row per list and nickname comes in (the batch is merged first: an upsert may not touch a
+// row twice). Rows go in key order, so that instances committing at once take their row locks
+// in the same order and never wait on each other in a circle. A batch number from the
+// sequence, with the send's place in its batch, orders ties by who reached the score first.
+// The rows that rose come back.
+constexpr const char* commitQuery = R"sql(
+WITH input AS (
+    SELECT * FROM unnest($1::integer[], $2::integer[], $3::bigint[], $4::text[], $5::text[], $6::bigint[],
+                         $7::integer[]) AS t(game, mode, day, nick_key, nick, score, place)
+), batch AS (
+    SELECT nextval('leximba_batch') AS number
+)
+INSERT INTO leximba_best AS b (game, mode, day, nick_key, nick, score, reached)
+SELECT i.game, i.mode, i.day, i.nick_key, i.nick, i.score, batch.number * 4096 + i.place
+FROM input i CROSS JOIN batch
+ORDER BY i.game, i.mode, i.day, i.nick_key COLLATE "C"
+ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
+WHERE b.score < excluded.score
+RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
+)sql";
+// The other instances hear of a commit in a transaction of its own. A transaction that
+// notifies holds a lock through its commit, sync included, that every other notifying one
+// waits for: in the commit itself it would keep the instances from sharing their syncs. Being
+// told late matters to no one's data, so its commit does not wait for the disk.
+std::string noticeQuery(const std::string& literal) {
+    return "BEGIN; SET LOCAL synchronous_commit = off; SELECT pg_notify('leximba_lists', " + literal +
+           "); COMMIT;";
+}
+// Each batch number leaves room for this many sends.
+constexpr std::size_t batchPlaces = 4096;
+
+constexpr const char* topQuery =
+    "SELECT nick, score, reached FROM leximba_best WHERE game = $1 AND mode = $2 AND day = $3 "
+    "ORDER BY score DESC, reached LIMIT $4";
+
+constexpr const char* removeQuery = R"sql(
+DELETE FROM leximba_best WHERE (game, mode, day, nick_key) IN (
+    SELECT game, mode, day, nick_key FROM leximba_best
+    WHERE game = $1 AND mode = $2 AND day >= 0 AND day < $3 LIMIT $4)
+)sql";
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+Result exec(PGconn* conn, const char* sql) {
+    return {PQexec(conn, sql), &PQclear};
+}
+
+Result execPrepared(PGconn* conn, const char* name, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    for (const auto& p : params) values.push_back(p.c_str());
+    return {PQexecPrepared(conn, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0),
+            &PQclear};
+}
+
+bool succeeded(const Result& r) {
+    auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+std::string errorOf(PGconn* conn, const PGresult* r) {
+    std::string text = r ? PQresultErrorMessage(r) : "";
+    if (text.empty() && conn) text = PQerrorMessage(conn);
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text.empty() ? "unknown failure" : text;
+}
+
+std::int64_t number(const PGresult* r, int row, int column) {
+    const char* text = PQgetvalue(r, row, column);
+    std::int64_t value = 0;
+    std::from_chars(text, text + PQgetlength(r, row, column), value);
+    return value;
+}
+
+// A PostgreSQL array literal of the values, quoted where they are text.
+template <typename T, typename F>
+std::string arrayOf(const std::vector<T>& items, F field, bool quote) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) out += ',';
+        std::string value = field(items[i]);
+        if (!quote) {
+            out += value;
+            continue;
+        }
+        out += '"';
+        for (char c : value) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
+// One connection that comes back after the database or the link went away: each use checks
+// it and connects again, making its prepared statements anew.
+class Link {
+public:
+    using Prepare = std::function<bool(PGconn*, std::string&)>;
+    // `listening`: the connection receives notices while idle.
+    Link(std::string address, Prepare prepare, bool listening = false)
+        : address_(std::move(address)), prepare_(std::move(prepare)), listening_(listening) {}
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+    ~Link() { drop(); }
+
+    // The connection, ready for its statements; nothing and a reason when it cannot be had.
+    PGconn* ready(std::string& error) {
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK && !closedByServer()) return conn_;
+        drop();
+        // Our settings first: the address's own come after and override them.
+        const char* keys[] = {"connect_timeout",
+                              "application_name",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "dbname",
+                              nullptr};
+        const char* values[] = {"10", "leximba-leaderboard", "30", "10", "3", address_.c_str(), nullptr};
+        conn_ = PQconnectdbParams(keys, values, 1);
+        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+            error = conn_ ? errorOf(conn_, nullptr) : "out of memory";
+            drop();
+            return nullptr;
+        }
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
+        // A send is answered once it is on disk, whatever the server's own default.
+        Result set = exec(conn_, "SET synchronous_commit = on");
+        if (!succeeded(set)) error = errorOf(conn_, set.get());
+        if (!succeeded(set) || !prepare_(conn_, error)) {
+            drop();
+            return nullptr;
+        }
+        return conn_;
+    }
+    // An idle connection has nothing to read unless the server ended it (a process of a server
+    // that dies says so first) or, on a listening one, sent notices, which stay queued for
+    // PQnotifies.
+    bool closedByServer() {
+        pollfd fd{PQsocket(conn_), POLLIN, 0};
+        if (poll(&fd, 1, 0) != 1) return false;
+        if (!listening_) return true;
+        return !PQconsumeInput(conn_) || PQstatus(conn_) != CONNECTION_OK;
+    }
+    // After a failed statement: a broken link is let go, to be made again at the next use.
+    void checkAfterFailure() {
+        if (conn_ && PQstatus(conn_) != CONNECTION_OK) drop();
+    }
+    void drop() {
+        if (conn_) PQfinish(conn_);
+        conn_ = nullptr;
+    }
+    const std::string& address() const { return address_; }
+
+private:
+    std::string address_;
+    Prepare prepare_;
+    bool listening_;
+    PGconn* conn_ = nullptr;
+};
+
+bool prepareStatement(PGconn* conn, const char* name, const char* sql, std::string& error) {
+    Result r{PQprepare(conn, name, sql, 0, nullptr), &PQclear};
+    if (succeeded(r)) return true;
+    error = errorOf(conn, r.get());
+    return false;
+}
+
+class PostgresReader final : public ListReader {
+public:
+    // On a connection of its own.
+    explicit PostgresReader(const std::string& address)
+        : own_(std::make_unique<Link>(
+              address, [](PGconn* c, std::string& e) { return prepareStatement(c, "top", topQuery, e); })),
+          link_(*own_) {}
+    // On one that another part holds, which prepares the statement "top" on it.
+    explicit PostgresReader(Link& link) : link_(link) {}
+
+    std::optional<std::vector<Row>> top(ListKey list, int limit) override {
+        std::string error;
+        PGconn* conn = link_.ready(error);
+        if (!conn) return std::nullopt;
+        Result r = execPrepared(conn, "top",
+                                {std::to_string(list.board.game), std::to_string(list.board.mode),
+                                 std::to_string(list.day), std::to_string(limit)});
+        if (!succeeded(r)) {
+            link_.checkAfterFailure();
+            return std::nullopt;
+        }
+        std::vector<Row> rows;
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            rows.push_back({PQgetvalue(r.get(), i, 0), number(r.get(), i, 1), number(r.get(), i, 2)});
+        return rows;
+    }
+
+private:
+    std::unique_ptr<Link> own_;
+    Link& link_;
+};
+
+// Listens on its own connection for the notices of commits and passes on those of other
+// instances. After the link was lost it cannot know what it missed: any list may have changed.
+class Listener {
+public:
+    Listener(std::string address, const std::atomic<int>& writerPid)
+        : link_(
+              std::move(address),
+              [](PGconn* c, std::string& e) {
+                  Result r = exec(c, "LISTEN leximba_lists");
+                  if (succeeded(r)) return true;
+                  e = errorOf(c, r.get());
+                  return false;
+              },
+              true),
+          writerPid_(writerPid) {}
+    ~Listener() {
+        if (thread_.joinable()) {
+            char stop = 's';
+            (void)!write(wake_[1], &stop, 1);
+            thread_.join();
+        }
+        for (int fd : wake_)
+            if (fd >= 0) ::close(fd);
+    }
+
+    bool start(ScoreStore::OnOutsideChange onChange, std::string& error) {
+        onChange_ = std::move(onChange);
+        // Listening before the service serves: nothing it keeps can predate the first notice.
+        if (!link_.ready(error)) return false;
+        if (pipe(wake_) != 0) {
+            error = "cannot make a pipe";
+            return false;
+        }
+        thread_ = std::thread([this] { run(); });
+        return true;
+    }
+
+private:
+    void run() {
+        for (;;) {
+            std::string error;
+            PGconn* conn = link_.ready(error);
+            if (conn && lost_) {
+                lost_ = false;
+                onChange_(OutsideChange{{}, {}, true});
+            }
+            if (conn) passOn(conn);  // what ready() read on the way
+            pollfd fds[2] = {{wake_[0], POLLIN, 0}, {conn ? PQsocket(conn) : -1, POLLIN, 0}};
+            // Without a link it tries again every second.
+            if (poll(fds, conn ? 2 : 1, conn ? -1 : 1000) < 0) continue;
+            if (fds[0].revents & POLLIN) return;
+            if (!conn) {
+                lost_ = true;
+                continue;
+            }
+            if (!(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            if (!PQconsumeInput(conn) || PQstatus(conn) != CONNECTION_OK) {
+                link_.drop();
+                lost_ = true;
+                continue;
+            }
+            passOn(conn);
+        }
+    }
+
+    // Hands the notices of other instances' commits on.
+    void passOn(PGconn* conn) {
+        OutsideChange change;
+        while (PGnotify* notice = PQnotifies(conn)) {
+            if (notice->be_pid != writerPid_.load() && std::string_view(notice->relname) == channel)
+                readNotice(notice->extra ? notice->extra : "", change);
+            PQfreemem(notice);
+        }
+        if (!change.rows.empty() || !change.lists.empty()) onChange_(change);
+    }
+
+    Link link_;
+    const std::atomic<int>& writerPid_;
+    ScoreStore::OnOutsideChange onChange_;
+    bool lost_ = false;
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
+
+class PostgresStore final : public ScoreStore {
+public:
+    explicit PostgresStore(std::string address)
+        : address_(std::move(address)),
+          writer_(address_, [this](PGconn* c, std::string& e) { return prepare(c, e); }) {}
+
+    bool open(std::string& error) {
+        PGconn* conn = writer_.ready(error);
+        if (!conn) return false;
+        Result made = exec(conn, schema);
+        if (!succeeded(made)) {
+            error = errorOf(conn, made.get());
+            return false;
+        }
+        Result columns = exec(conn, columnsQuery);
+        if (!succeeded(columns)) {
+            error = errorOf(conn, columns.get());
+            return false;
+        }
+        bool same = PQntuples(columns.get()) == static_cast<int>(expectedColumns.size());
+        for (int i = 0; same && i < PQntuples(columns.get()); ++i)
+            same = std::string_view(PQgetvalue(columns.get(), i, 0)) == expectedColumns[i];
+        if (!same) {
+            error = "the table leximba_best is there but not as this service makes it";
+            return false;
+        }
+        // The statements refer to the table, so they are prepared once it exists.
+        writer_.drop();
+        return writer_.ready(error) != nullptr;
+    }
+
+    CommitResult commit(std::span<const Send> sends) override {
+        CommitResult result;
+        // Merged: one row per list and nickname, with the highest score and the first to reach it.
+        struct Merged {
+            ListKey list;
+            std::string nickKey, nick;
+            std::int64_t score;
+            std::size_t place;  // in the batch, of the send that set the score
+        };
+        if (sends.size() > batchPlaces) {
+            result.error = "a batch larger than " + std::to_string(batchPlaces) + " sends";
+            return result;
+        }
+        std::vector<Merged> merged;
+        std::map<std::pair<ListKey, std::string>, std::size_t> index;
+        for (std::size_t i = 0; i < sends.size(); ++i) {
+            const Send& send = sends[i];
+            std::string key = nicknameKey(send.nickname);
+            for (std::int64_t day : {allTime, send.day}) {
+                auto [it, fresh] = index.try_emplace({ListKey{send.board, day}, key}, merged.size());
+                if (fresh) {
+                    merged.push_back({{send.board, day}, key, send.nickname, send.score, i});
+                } else if (send.score > merged[it->second].score) {
+                    merged[it->second].score = send.score;
+                    merged[it->second].place = i;
+                }
+            }
+        }
+        std::vector<std::string> params{
+            arrayOf(
+                merged, [](const Merged& m) { return std::to_string(m.list.board.game); }, false),
+            arrayOf(
+                merged, [](const Merged& m) { return std::to_string(m.list.board.mode); }, false),
+            arrayOf(
+                merged, [](const Merged& m) { return std::to_string(m.list.day); }, false),
+            arrayOf(
+                merged, [](const Merged& m) { return m.nickKey; }, true),
+            arrayOf(
+                merged, [](const Merged& m) { return m.nick; }, true),
+            arrayOf(
+                merged, [](const Merged& m) { return std::to_string(m.score); }, false),
+            arrayOf(
+                merged, [](const Merged& m) { return std::to_string(m.place); }, false),
+        };
+        Result r{nullptr, &PQclear};
+        // A deadlock or a serialisation failure leaves nothing behind: the batch runs again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            PGconn* conn = writer_.ready(result.error);
+            if (!conn) return result;
+            r = execPrepared(conn, "commit", params);
+            if (succeeded(r)) break;
+            result.error = errorOf(conn, r.get());
+            // The link broke with the statement sent: it may have been committed all the same.
+            result.mayHaveLanded = PQstatus(conn) != CONNECTION_OK;
+            writer_.checkAfterFailure();
+            const char* state = r ? PQresultErrorField(r.get(), PG_DIAG_SQLSTATE) : nullptr;
+            std::string_view code = state ? state : "";
+            if (code != "40P01" && code != "40001") return result;
+        }
+        if (!succeeded(r)) return result;
+        result.outcomes.assign(sends.size(), SendOutcome::Kept);
+        for (int row = 0; row < PQntuples(r.get()); ++row) {
+            ListKey list{
+                {static_cast<int>(number(r.get(), row, 0)), static_cast<int>(number(r.get(), row, 1))},
+                number(r.get(), row, 2)};
+            result.changed.push_back(
+                {list, {PQgetvalue(r.get(), row, 4), number(r.get(), row, 5), number(r.get(), row, 6)}});
+            auto it = index.find({list, PQgetvalue(r.get(), row, 3)});
+            // The send that set the row's new best; a send overtaken in the same batch by a
+            // higher one under the same nickname counts as kept.
+            if (it != index.end()) result.outcomes[merged[it->second].place] = SendOutcome::Stored;
+        }
+        result.ok = true;
+        result.error.clear();
+        if (!result.changed.empty()) tell(noticeOf(result.changed));
+        return result;
+    }
+
+    std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) override {
+        std::string error;
+        PGconn* conn = writer_.ready(error);
+        if (!conn) return std::nullopt;
+        Result r = execPrepared(conn, "remove",
+                                {std::to_string(board.game), std::to_string(board.mode), std::to_string(day),
+                                 std::to_string(limit)});
+        if (!succeeded(r)) {
+            writer_.checkAfterFailure();
+            return std::nullopt;
+        }
+        int removed = 0;
+        const char* count = PQcmdTuples(r.get());
+        std::from_chars(count, count + std::char_traits<char>::length(count), removed);
+        return removed;
+    }
+
+    std::unique_ptr<ListReader> openReader() override { return std::make_unique<PostgresReader>(address_); }
+    ListReader& writerReader() override { return writerReader_; }
+
+    bool watchOthers(OnOutsideChange onChange, std::string& error) override {
+        auto listener = std::make_unique<Listener>(address_, writerPid_);
+        if (!listener->start(std::move(onChange), error)) return false;
+        listener_ = std::move(listener);
+        return true;
+    }
+
+    std::string describe() const override {
+        std::string text = "PostgreSQL";
+        char* error = nullptr;
+        PQconninfoOption* options = PQconninfoParse(address_.c_str(), &error);
+        if (!options) {
+            PQfreemem(error);
+            return text;
+        }
+        // Never the password: only where the database is and whose it is.
+        for (PQconninfoOption* o = options; o->keyword; ++o) {
+            std::string_view key = o->keyword;
+            if (!o->val || !*o->val) continue;
+            if (key == "dbname" || key == "host" || key == "port" || key == "user")
+                text += " " + std::string(key) + "=" + o->val;
+        }
+        PQconninfoFree(options);
+        return text;
+    }
+
+private:
+    // The notice of a commit, to every instance listening. Should the link break here, the
+    // others learn of these lists when they next change or when they find the database again.
+    void tell(const std::string& notice) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::string error;
+            PGconn* conn = writer_.ready(error);
+            if (!conn) continue;
+            char* literal = PQescapeLiteral(conn, notice.data(), notice.size());
+            if (!literal) return;
+            Result r = exec(conn, noticeQuery(literal).c_str());
+            PQfreemem(literal);
+            if (succeeded(r)) return;
+            if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
+                Result{PQexec(conn, "ROLLBACK"), &PQclear};
+            writer_.checkAfterFailure();
+        }
+    }
+
+    bool prepare(PGconn* conn, std::string& error) {
+        writerPid_ = PQbackendPID(conn);
+        // Before the table exists (the first connection makes it) there is nothing to prepare.
+        Result exists = exec(conn, "SELECT to_regclass('leximba_best') IS NOT NULL");
+        if (!succeeded(exists)) {
+            error = errorOf(conn, exists.get());
+            return false;
+        }
+        if (std::string_view(PQgetvalue(exists.get(), 0, 0)) != "t") return true;
+        return prepareStatement(conn, "commit", commitQuery, error) &&
+               prepareStatement(conn, "remove", removeQuery, error) &&
+               prepareStatement(conn, "top", topQuery, error);
+    }
+
+    std::string address_;
+    Link writer_;  // the writer thread's: commits, removals and its reads
+    PostgresReader writerReader_{writer_};
+    std::atomic<int> writerPid_{0};       // its server process, whose own notices are no news
+    std::unique_ptr<Listener> listener_;  // last: its thread stops first
+};
+
+}  // namespace
+
+std::unique_ptr<ScoreStore> openPostgresStore(const std::string& address, std::string& error) {
+    auto store = std::make_unique<PostgresStore>(address);
+    if (!store->open(error)) return nullptr;
+    return store;
+}
+
+}  // namespace lx::server
