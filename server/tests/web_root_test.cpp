@@ -16,6 +16,7 @@ protected:
         std::filesystem::create_directories(dir_ / "web" / "fonts");
         std::ofstream(dir_ / "web" / "index.html") << "<!doctype html>page";
         std::ofstream(dir_ / "web" / "leximba.js") << "var Module;";
+        std::ofstream(dir_ / "web" / "leximba.js.gz") << "packed";
         std::ofstream(dir_ / "secret.txt") << "secret";
     }
 };
@@ -35,6 +36,14 @@ TEST_F(WebRootTest, ServesTheGameBesideTheBoardAndRefusesPathsOutOfItsFolder) {
         EXPECT_EQ(a.status, 400) << bad;
         EXPECT_EQ(a.body.find("secret"), std::string::npos) << bad;
     }
+    // HEAD keeps the length, a cached copy costs a 304, and a browser that takes gzip gets
+    // the build's compressed copy; the connection carries on after each.
+    Answer head = c.request("HEAD", "/play/leximba.js", {});
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.contentLength, "11");
+    EXPECT_TRUE(head.body.empty());
+    EXPECT_EQ(c.request("GET", "/play/leximba.js", {}, "If-None-Match: *").status, 304);
+    EXPECT_EQ(c.request("GET", "/play/leximba.js", {}, "Accept-Encoding: gzip").body, "packed");
     EXPECT_EQ(c.get("/play/missing.wasm").status, 404);
     EXPECT_EQ(c.post("/play/", "x=1").status, 405);
 }
