@@ -328,6 +328,32 @@ test('an unreadable store is kept aside and the game starts afresh', async () =>
   await context.close();
 });
 
+test('a commit the page left in its journal is completed before the game reads its stores', async () => {
+  const { context, page, problems } = await newPhone();
+  await page.goto(`http://127.0.0.1:${port}/play/`);
+  await waitForNode(page, 'menu/mcUpdate/btnClose');
+  const keys = await page.evaluate(() => Object.keys(localStorage).filter((k) => /^leximba\/[^.]+\.json$/.test(k)));
+  assert.ok(keys.length > 0);
+  const key = keys[0];
+  const name = key.slice('leximba/'.length, -'.json'.length);
+  const committed = JSON.parse(await page.evaluate((k) => localStorage.getItem(k), key));
+  committed.journalProbe = 7;
+  await page.evaluate(
+    ([n, v]) => localStorage.setItem('leximba/stores.journal', JSON.stringify({ stores: { [n]: v } })),
+    [name, JSON.stringify(committed)],
+  );
+  await page.reload();
+  await waitForNode(page, 'menu/tf_overall');
+  const [journal, value] = await page.evaluate(
+    (k) => [localStorage.getItem('leximba/stores.journal'), localStorage.getItem(k)],
+    key,
+  );
+  assert.equal(journal, null);
+  assert.equal(JSON.parse(value).journalProbe, 7);
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
 test('a page without WebAssembly says so in plain words', async () => {
   const { context, page } = await newPhone();
   await page.addInitScript(() => { delete window.WebAssembly; });
