@@ -266,6 +266,8 @@ private:
         request.path = server_.route(path).value_or("\n");  // matches no route
         request.query = path.size() < target.size() ? target.substr(path.size() + 1) : std::string_view{};
         request.body = req.body();
+        request.ifNoneMatch = view(req[http::field::if_none_match]);
+        request.acceptEncoding = view(req[http::field::accept_encoding]);
         request.client = clientAddress(peer_, view(req["X-Forwarded-For"]), server_.trustedProxies);
         request.worker = worker_;
         server_.routes.dispatch(request, *this);

@@ -19,6 +19,7 @@
 #include "server/refusal_log.h"
 #include "server/routes.h"
 #include "server/score_store.h"
+#include "server/static_files.h"
 
 int main(int argc, char** argv) {
     using namespace lx::server;
@@ -81,6 +82,15 @@ int main(int argc, char** argv) {
     Routes routes(log);
     addBoardRoutes(routes, boards);
     addPromoRoute(routes, options);
+    std::unique_ptr<StaticFiles> files;
+    if (!options.webRoot.empty()) {
+        files = StaticFiles::load(options.webRoot, error);
+        if (!files) {
+            log.line(error);
+            return 1;
+        }
+        addPlayRoute(routes, *files, options.basePath, log);
+    }
 
     std::vector<boost::asio::ip::address> proxies;
     for (const auto& text : options.trustedProxies) proxies.push_back(boost::asio::ip::make_address(text));
@@ -102,6 +112,7 @@ int main(int argc, char** argv) {
     if (!proxies.empty()) line << ", " << proxies.size() << " trusted proxies";
     line << ", daily rows kept " << options.retentionDays << " days, promo image "
          << (options.promoImage.empty() ? "none" : "set")
+         << (files ? ", game files " + std::to_string(files->size()) + " under play/" : "")
          << (options.testClock.empty() ? "" : ", TEST CLOCK");
     log.line(line.str());
     if (options.printPort) std::cout << server.port() << std::endl;

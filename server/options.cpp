@@ -44,6 +44,8 @@ Options:
                        (default UTC)
   --promo-image URL    the image of the promo answer (default: none, so no image is offered)
   --promo-link URL     the link of the promo answer
+  --web-root DIR       also serve the browser game's files (the web build's play folder)
+                       under play/, read once at start
   --send-rate R        sends per second allowed per client address (default 2; 0 turns the
                        limit off)
   --send-burst N       sends an address may make at once before the rate applies (default 30)
@@ -99,6 +101,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         {"--day-zone", text(o.dayZone)},
         {"--promo-image", text(o.promoImage)},
         {"--promo-link", text(o.promoLink)},
+        {"--web-root", text(o.webRoot)},
         {"--send-rate", positive(o.sendRate)},
         {"--send-burst", positive(o.sendBurst)},
         {"--threads", number(o.threads)},

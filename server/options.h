@@ -15,6 +15,7 @@ struct Options {
     std::string basePath = "/";  // the requests are also served under this path
     std::string promoImage;      // empty: the promo answer carries no image
     std::string promoLink;
+    std::string webRoot;    // the browser game's folder, served under play/ (empty: not served)
     double sendRate = 2;    // sends per second and client address; 0 turns the limit off
     double sendBurst = 30;  // sends an address may make at once
     unsigned threads = 0;   // 0: one per core the process may run on

@@ -4,12 +4,15 @@ namespace lx::server {
 namespace {
 
 std::string formatHead(int status, std::string_view contentType, std::size_t length, std::string_view allow,
-                       Persistence persistence) {
+                       Persistence persistence, std::string_view cacheControl = "no-store",
+                       std::string_view headers = {}) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " ";
     head += statusText(status);
     head += "\r\nServer: leximba-leaderboard\r\nContent-Type: ";
     head += contentType;
-    head += "\r\nCache-Control: no-store\r\nContent-Length: ";
+    head += "\r\nCache-Control: ";
+    head += cacheControl;
+    head += "\r\nContent-Length: ";
     head += std::to_string(length);
     head += "\r\n";
     if (!allow.empty()) {
@@ -17,6 +20,7 @@ std::string formatHead(int status, std::string_view contentType, std::size_t len
         head += allow;
         head += "\r\n";
     }
+    head += headers;
     if (persistence == Persistence::Close) head += "Connection: close\r\n";
     if (persistence == Persistence::KeepAliveHttp10) head += "Connection: keep-alive\r\n";
     head += "\r\n";
@@ -31,6 +35,10 @@ std::string_view statusText(int status) {
             return "Continue";
         case 200:
             return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 304:
+            return "Not Modified";
         case 400:
             return "Bad Request";
         case 404:
@@ -74,8 +82,9 @@ std::string formatReply(const Reply& reply, Persistence persistence, bool head) 
     const std::string& body = p ? p->body : reply.body;
     std::string_view type = p ? p->contentType : reply.contentType;
     if (reply.close) persistence = Persistence::Close;
-    std::string out =
-        formatHead(status, type, body.size(), p ? std::string_view{} : reply.allow, persistence);
+    std::string out = p ? formatHead(status, type, body.size(), {}, persistence)
+                        : formatHead(status, type, body.size(), reply.allow, persistence, reply.cacheControl,
+                                     reply.headers);
     if (!head) out += body;
     return out;
 }

@@ -26,7 +26,9 @@ struct Reply {
     std::string body;
     std::string_view contentType = formType;
     std::string_view allow;  // the methods a 405 names
-    bool close = false;      // the connection ends after this answer
+    std::string_view cacheControl = "no-store";
+    std::string headers;  // further header lines, each "Name: value\r\n"
+    bool close = false;   // the connection ends after this answer
     // When set, the answer is this one and the fields above are unused.
     std::shared_ptr<const PreparedReply> prepared;
 

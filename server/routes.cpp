@@ -41,6 +41,10 @@ void Routes::add(std::string path, Method method, Handler handler) {
     routes_.push_back({std::move(path), method, allow, std::move(handler)});
 }
 
+void Routes::addFolder(std::string folder, Handler handler) {
+    folders_.emplace_back(std::move(folder), std::move(handler));
+}
+
 void Routes::dispatch(const Request& request, Responder& responder) const {
     Method wanted = request.method == Method::Head ? Method::Get : request.method;
     const Route* samePath = nullptr;
@@ -49,7 +53,15 @@ void Routes::dispatch(const Request& request, Responder& responder) const {
         if (r.method == wanted) return r.handler(request, responder);
         samePath = &r;
     }
-    if (!samePath) return responder.reply(refuse(log_, Refusal::NotFound, 404, "no such path"));
+    if (!samePath) {
+        for (const auto& [folder, handler] : folders_) {
+            std::string_view path = request.path;
+            if (path.substr(0, folder.size()) == folder &&
+                (path.size() == folder.size() || path[folder.size()] == '/'))
+                return handler(request, responder);
+        }
+        return responder.reply(refuse(log_, Refusal::NotFound, 404, "no such path"));
+    }
     Reply r = refuse(log_, Refusal::WrongMethod, 405, "use " + samePath->allow);
     r.allow = samePath->allow;
     responder.reply(std::move(r));

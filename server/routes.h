@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/ip/address.hpp>
@@ -23,6 +24,8 @@ struct Request {
     std::string_view path;   // below the base path, without the leading '/': "loadAir.php"
     std::string_view query;  // after the '?'
     std::string_view body;
+    std::string_view ifNoneMatch;     // the If-None-Match header, for a cached copy's tag
+    std::string_view acceptEncoding;  // the Accept-Encoding header
     boost::asio::ip::address client;  // the player's address (behind a trusted proxy, the forwarded one)
     std::size_t worker = 0;           // the transport thread serving it: the index of state kept per thread
 };
@@ -43,6 +46,9 @@ public:
     explicit Routes(Log& log) : log_(log) {}
     // A GET route answers HEAD as well.
     void add(std::string path, Method method, Handler handler);
+    // A handler for `folder` and every path below it ("folder/..."), whatever the method:
+    // it answers 404 and 405 itself. The paths added with add() come first.
+    void addFolder(std::string folder, Handler handler);
     // The path's handler for the method, or 404 / 405.
     void dispatch(const Request& request, Responder& responder) const;
 
@@ -54,6 +60,7 @@ private:
         Handler handler;
     };
     std::vector<Route> routes_;
+    std::vector<std::pair<std::string, Handler>> folders_;
     Log& log_;
 };
 

@@ -5,13 +5,13 @@
 #include <numbers>
 #include <optional>
 
+#include "platform/drawn.h"
 #include "platform/stage.h"
 #include "platform/text_metrics.h"
 
 namespace lx::sdl {
 namespace {
 
-constexpr float pressedScale = 0.95f;
 constexpr int maxTextPixelSize = 1000;
 // How far the ink of a run may reach past its measured width, in pixels: the rounding of
 // the glyphs' edges to the pixel grid.
@@ -659,18 +659,9 @@ void TreeDrawer::collect(const Node& root, const Affine& toPixels, const Node* p
 
 void TreeDrawer::collectNode(const Node& n, const Affine& parentWorld, float parentAlpha,
                              const Node* pressed) {
-    if (!n.visible || !n.shownInParentLook()) return;
-    float alpha = parentAlpha * std::clamp(n.alpha, 0.f, 1.f);
+    float alpha = drawnAlpha(n, parentAlpha);
     if (alpha <= 0) return;
-
-    Affine local = n.localTransform();
-    if (&n == pressed) {
-        Rect b = n.bounds();
-        float cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-        Affine shrink{pressedScale, 0, 0, pressedScale, cx * (1 - pressedScale), cy * (1 - pressedScale)};
-        local = shrink.then(local);
-    }
-    Affine world = local.then(parentWorld);
+    Affine world = drawnTransform(n, pressed).then(parentWorld);
     float scale = unitScale(world);
     if (scale <= 0) return;
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "platform/loop_turn.h"
 #include "platform/sdl/curl_http.h"
 #include "platform/sdl/draw.h"
 #include "platform/sdl/fonts.h"
@@ -22,7 +23,7 @@
 namespace lx::sdl {
 namespace {
 
-constexpr int frameMs = 16;             // the pace of animation when the display does not set it
+constexpr int frameMs = loopFrameMs;
 constexpr int busyPollMs = 10;          // how often running transfers are moved on
 constexpr int backgroundPollMs = 1000;  // the same in the background
 
@@ -353,11 +354,7 @@ void SdlPlatform::Impl::step() {
         scheduler.runDeferred();
         dirty = true;  // an answer may have changed the screen
     }
-    stage.checkFocus();
-    if (stage.needsRedraw()) {
-        stage.needsRedraw() = false;
-        dirty = true;
-    }
+    if (settleStage(stage)) dirty = true;
     // The picture is compared with the last one, and only what differs is drawn again; a
     // turn that changed nothing shows nothing.
     if ((dirty || reshow) && !app.exitRequested()) {

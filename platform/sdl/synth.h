@@ -1,17 +1,8 @@
 #pragma once
-// The game's sound effects, made from a few notes at start-up rather than shipped as files.
-
-#include <cstdint>
-#include <string_view>
-#include <vector>
+// The synthesised effects, shared with the other backends.
+#include "platform/synth.h"
 
 namespace lx::sdl {
-
-// The names of every built-in effect.
-std::vector<std::string_view> effectNames();
-
-// Mono 16-bit samples of the effect at `sampleRate`; empty for an unknown name. Starts and
-// ends at silence (no click), peaks below full scale.
-std::vector<std::int16_t> synthesise(std::string_view effect, int sampleRate);
-
+using lx::effectNames;
+using lx::synthesise;
 }  // namespace lx::sdl

@@ -1,7 +1,6 @@
 #include "topics/word_pair/pair_bank.h"
 
 #include <algorithm>
-#include <ranges>
 #include <set>
 
 namespace lx {
@@ -64,8 +63,10 @@ PairBank parsePairBank(std::string_view text, const std::string& file) {
     std::size_t lineNo = 0;
     auto problem = [&](std::string rule) { bank.problems.push_back({file, lineNo, std::move(rule)}); };
     if (!text.empty() && text.back() == '\n') text.remove_suffix(1);  // the last line's end
-    for (auto piece : text | std::views::split('\n')) {
-        std::string_view line(piece.begin(), piece.end());
+    for (std::size_t start = 0; !text.empty() && start <= text.size();) {
+        std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
         ++lineNo;
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (lineNo == 1) {

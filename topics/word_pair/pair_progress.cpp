@@ -22,7 +22,7 @@ PairProgressPanel::PairProgressPanel(const TextMetrics& m, const std::string& ti
          {"tf_title", "stats", "cap_best", "cap_played", "tf_best", "tf_played", "grid", "graph1"})
         if (Node* n = child(part)) n->lookTag = graphLook;
 
-    auto addReview = [this](Node& n) -> Node& {
+    auto addReview = [](Node& n) -> Node& {
         n.lookTag = reviewLook;
         return n;
     };

@@ -1,10 +1,10 @@
-#include "platform/sdl/synth.h"
+#include "platform/synth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace lx::sdl {
+namespace lx {
 namespace {
 
 // One voice: a pitch that may glide, an onset, a length and a loudness.
@@ -108,4 +108,4 @@ std::vector<std::int16_t> synthesise(std::string_view name, int sampleRate) {
     return out;
 }
 
-}  // namespace lx::sdl
+}  // namespace lx
