@@ -1,7 +1,6 @@
 #include "server/group_commit.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -15,6 +14,7 @@ GroupCommitter::GroupCommitter(ScoreStore& store, ListAnswers& answers, const Ca
       retention_(retention),
       maxBatch_(maxBatch == 0 ? 1 : maxBatch),
       log_(log),
+      syncThread_([this] { runSyncs(); }),
       thread_([this] { run(); }) {}
 
 void GroupCommitter::stop() {
@@ -24,6 +24,13 @@ void GroupCommitter::stop() {
     }
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
+    // The writer is done: what it wrote is synced and answered before the store closes.
+    {
+        std::lock_guard lock(syncMutex_);
+        syncStopping_ = true;
+    }
+    written_.notify_one();
+    if (syncThread_.joinable()) syncThread_.join();
 }
 
 void GroupCommitter::submit(Send send, Done done) {
@@ -35,6 +42,7 @@ void GroupCommitter::submit(Send send, Done done) {
 }
 
 void GroupCommitter::noteFailure(const std::string& error) {
+    std::lock_guard lock(failureMutex_);
     auto now = std::chrono::steady_clock::now();
     ++unloggedFailures_;
     if (failing_ && now - lastFailureLogged_ < std::chrono::seconds(10)) return;
@@ -46,6 +54,7 @@ void GroupCommitter::noteFailure(const std::string& error) {
 }
 
 void GroupCommitter::noteSuccess() {
+    std::lock_guard lock(failureMutex_);
     if (!failing_) return;
     if (unloggedFailures_ > 0) log_.line("store failed " + std::to_string(unloggedFailures_) + " more times");
     log_.line("store works again");
@@ -55,21 +64,29 @@ void GroupCommitter::noteSuccess() {
 
 void GroupCommitter::run() {
     std::vector<Item> batch;
+    std::set<ListKey> unsure;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
             auto due = [this] {
-                return stopping_ || !queue_.empty() || removing_ ||
+                return stopping_ || !queue_.empty() || !unsure_.empty() || removing_ ||
                        std::chrono::steady_clock::now() >= nextDateLook_;
             };
             // Idle, the thread sleeps until the next look at the date.
             wake_.wait_until(lock, nextDateLook_, due);
-            if (stopping_ && queue_.empty()) return;
-            // Sends that arrived while the previous sync ran all share this one.
+            unsure = std::move(unsure_);
+            unsure_.clear();
+            if (stopping_ && queue_.empty() && unsure.empty()) return;
+            // Sends that arrived while the previous commit was written all share this one.
             while (!queue_.empty() && batch.size() < maxBatch_) {
                 batch.push_back(std::move(queue_.front()));
                 queue_.pop_front();
             }
+        }
+        if (!unsure.empty()) {
+            std::vector<ListKey> lists(unsure.begin(), unsure.end());
+            answers_.refresh(lists, store_.writerReader());
+            unsure.clear();
         }
         if (!batch.empty()) {
             commitBatch(batch);
@@ -84,36 +101,80 @@ void GroupCommitter::run() {
     }
 }
 
+namespace {
+
+void addListsOf(const Send& send, std::set<ListKey>& lists) {
+    lists.insert({send.board, allTime});
+    lists.insert({send.board, send.day});
+}
+
+}  // namespace
+
 void GroupCommitter::commitBatch(std::vector<Item>& batch) {
     std::vector<Send> sends;
     sends.reserve(batch.size());
     for (Item& item : batch) sends.push_back(item.send);
     CommitResult result = store_.commit(sends);
     if (result.ok) {
-        noteSuccess();
-        // Before anyone hears of the commit, so that a client reads its own send.
-        answers_.apply(result.changed);
-    } else {
-        noteFailure(result.error);
+        std::int64_t newestDay = allTime;
+        for (const Send& s : sends) newestDay = std::max(newestDay, s.day);
+        {
+            std::lock_guard lock(syncMutex_);
+            unsynced_.push_back({std::move(batch), std::move(result)});
+        }
+        written_.notify_one();
+        // A send of a new day is the first sign of midnight.
+        planRemoval(newestDay);
+        return;
     }
-    if (!result.ok && result.mayHaveLanded) {
+    noteFailure(result.error);
+    if (result.mayHaveLanded) {
         // The link broke while the commit ran, which may have landed all the same: the lists
         // it touched are read again, or dropped while the store cannot be read.
         std::set<ListKey> touched;
-        for (const Send& s : sends) {
-            touched.insert({s.board, allTime});
-            touched.insert({s.board, s.day});
-        }
+        for (const Send& s : sends) addListsOf(s, touched);
         std::vector<ListKey> lists(touched.begin(), touched.end());
         answers_.refresh(lists, store_.writerReader());
     }
-    std::int64_t newestDay = allTime;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        batch[i].done(result.ok ? std::optional(result.outcomes[i]) : std::nullopt);
-        newestDay = std::max(newestDay, sends[i].day);
+    for (Item& item : batch) item.done(std::nullopt);
+}
+
+void GroupCommitter::runSyncs() {
+    std::deque<Written> synced;
+    for (;;) {
+        {
+            std::unique_lock lock(syncMutex_);
+            written_.wait(lock, [this] { return syncStopping_ || !unsynced_.empty(); });
+            if (unsynced_.empty()) return;  // stopping, nothing left
+            // Every commit written while the previous sync waited shares this one.
+            synced.swap(unsynced_);
+        }
+        std::string error;
+        bool ok = store_.sync(error);
+        if (ok) {
+            noteSuccess();
+            // Before anyone hears of the commits, so that a client reads its own send.
+            for (const Written& w : synced) answers_.apply(w.result.changed);
+            for (Written& w : synced)
+                for (std::size_t i = 0; i < w.items.size(); ++i) w.items[i].done(w.result.outcomes[i]);
+        } else {
+            noteFailure(error);
+            // Written but maybe not on the disk: no send is said stored, and the writer reads
+            // the lists again so that the kept answers match what the store now shows.
+            std::set<ListKey> touched;
+            for (Written& w : synced)
+                for (Item& item : w.items) {
+                    addListsOf(item.send, touched);
+                    item.done(std::nullopt);
+                }
+            {
+                std::lock_guard lock(mutex_);
+                unsure_.insert(touched.begin(), touched.end());
+            }
+            wake_.notify_one();
+        }
+        synced.clear();
     }
-    // A send of a new day is the first sign of midnight.
-    if (result.ok) planRemoval(newestDay);
 }
 
 void GroupCommitter::planRemoval(std::int64_t today) {

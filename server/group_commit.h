@@ -1,8 +1,10 @@
 #pragma once
 // Group commit: sends from every connection queue up for one writer thread, which stores
-// whatever has gathered in one transaction and one sync, merges the raised rows into the kept
-// list answers, then reports each outcome. Between batches, and never ahead of a waiting send, it
-// removes the rows of days older than the retention in small steps.
+// whatever has gathered in one transaction. A second thread makes the commits durable: one sync
+// serves every commit written since the previous one, so the writer's work on the next batch
+// overlaps the wait for the disk. Once synced, the raised rows are merged into the kept list
+// answers and each outcome is reported. Between batches, and never ahead of a waiting send, the
+// writer removes the rows of days older than the retention in small steps.
 
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "server/day_clock.h"
@@ -47,8 +50,14 @@ private:
         Send send;
         Done done;
     };
+    // A commit written and not yet known durable.
+    struct Written {
+        std::vector<Item> items;
+        CommitResult result;
+    };
     void run();
     void commitBatch(std::vector<Item>& batch);
+    void runSyncs();
     // Starts removing what is older than the retention before `today`, unless that is done.
     void planRemoval(std::int64_t today);
     void removeSome();
@@ -67,18 +76,27 @@ private:
     std::condition_variable wake_;
     std::deque<Item> queue_;
     bool stopping_ = false;
+    // Lists to read again on the writer's thread, after a sync that failed.
+    std::set<ListKey> unsure_;
+
+    std::mutex syncMutex_;
+    std::condition_variable written_;
+    std::deque<Written> unsynced_;
+    bool syncStopping_ = false;
 
     // Writer thread only: the removal of old days.
     std::optional<std::int64_t> removedBefore_;  // every day before this is gone
     std::optional<std::int64_t> removing_;       // the day before which a removal runs
     std::size_t removalBoard_ = 0;
     std::chrono::steady_clock::time_point nextDateLook_{};
-    // Writer thread only: failures since the last one logged, and whether the store is failing.
+    // Failures since the last one logged, and whether the store is failing.
+    std::mutex failureMutex_;
     std::uint64_t unloggedFailures_ = 0;
     std::chrono::steady_clock::time_point lastFailureLogged_{};
     bool failing_ = false;
 
-    std::thread thread_;  // last: starts once the rest is ready
+    std::thread syncThread_;  // last: these start once the rest is ready
+    std::thread thread_;
 };
 
 }  // namespace lx::server

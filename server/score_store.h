@@ -82,9 +82,18 @@ public:
     virtual ~ScoreStore() = default;
 
     // Applies every send to its day's list and to the all-time list, each list keeping one row
-    // per nickname that only ever rises, in one transaction that is durable when this returns
-    // ok. Called from one thread at a time, as is removeDaysBefore.
+    // per nickname that only ever rises, in one transaction. Once this returns ok the
+    // transaction stands (short of the machine failing) and is durable when a sync() begun
+    // after it returns true. Called from one thread at a time, as is removeDaysBefore.
     virtual CommitResult commit(std::span<const Send> sends) = 0;
+    // Makes every commit that returned before it durable, one wait for the disk for all of
+    // them; false and a reason when that cannot be known. Runs on a thread of its own, while
+    // the writer goes on committing. A store whose commits are durable as they return has
+    // nothing to do.
+    virtual bool sync(std::string& error) {
+        (void)error;
+        return true;
+    }
     // Removes at most `limit` rows of the board's daily lists of days before `day`; all-time
     // rows stay. How many went, or nothing when the store failed.
     virtual std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) = 0;

@@ -2,8 +2,10 @@
 // thread); readers have connections of their own. Other processes serving the same file are
 // noticed by a watcher that wakes when the file is written to, not by polling.
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef __linux__
@@ -12,8 +14,12 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -92,6 +98,26 @@ public:
 
 private:
     sqlite3_stmt* stmt_ = nullptr;
+};
+
+// A file descriptor, closed with its owner.
+class FileHandle {
+public:
+    FileHandle() = default;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileHandle& operator=(int fd) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = fd;
+        return *this;
+    }
+    operator int() const { return fd_; }
+
+private:
+    int fd_ = -1;
 };
 
 struct Connection {
@@ -309,6 +335,54 @@ private:
     std::thread thread_;
 };
 
+// Copies the write-ahead log into the database file on a thread and a connection of its own,
+// so that the writer never waits for that (nor for the syncs it takes).
+class Checkpointer {
+public:
+    ~Checkpointer() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    bool start(const std::string& path, std::string& error) {
+        if (!conn_.open(path, SQLITE_OPEN_READWRITE, error)) return false;
+        thread_ = std::thread([this] { run(); });
+        return true;
+    }
+    void poke() {
+        {
+            std::lock_guard lock(mutex_);
+            due_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || due_; });
+            if (stopping_) return;
+            due_ = false;
+            lock.unlock();
+            // Passive: it copies what no reader still needs from the log and waits for no one.
+            sqlite3_wal_checkpoint_v2(conn_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    Connection conn_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool due_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 class SqliteStore final : public ScoreStore {
 public:
     explicit SqliteStore(std::string path) : path_(std::move(path)) {}
@@ -331,9 +405,23 @@ public:
                 return false;
             }
         }
-        // FULL makes every commit reach the disk before it returns; the answer waits for it.
-        if (!conn_.exec("PRAGMA synchronous = FULL;", error)) return false;
+        // NORMAL keeps the file sound whenever the machine stops, and commits return without
+        // waiting for the disk: sync() makes them durable, many commits at once, while the
+        // writer goes on. (Nobody hears of a send before that.)
+        if (!conn_.exec("PRAGMA synchronous = NORMAL;", error)) return false;
         if (!conn_.exec(schema, error)) return false;
+        if (!openLog(error)) return false;
+        // Checkpoints are the checkpointer's (the writer's commits only tell it the log's size);
+        // the log is cut back to this size when it starts over.
+        if (!conn_.exec("PRAGMA journal_size_limit = 67108864;", error) || !checkpointer_.start(path_, error))
+            return false;
+        sqlite3_wal_hook(
+            conn_.db,
+            [](void* self, sqlite3*, const char*, int frames) {
+                static_cast<SqliteStore*>(self)->logFrames_ = frames;
+                return SQLITE_OK;
+            },
+            this);
         if (!begin_.prepare(conn_.db, "BEGIN IMMEDIATE") || !commit_.prepare(conn_.db, "COMMIT") ||
             !insert_.prepare(conn_.db, insertQuery) || !raise_.prepare(conn_.db, raiseQuery) ||
             !spelling_.prepare(conn_.db, spellingQuery) || !readCounter_.prepare(conn_.db, counterQuery) ||
@@ -385,8 +473,29 @@ public:
         }
         marks_.own = reached;
         if (foreign && watcher_) watcher_->foreignCommitSeen();
+        checkpointIfDue();
         result.ok = true;
         return result;
+    }
+
+    bool sync(std::string& error) override {
+        // The log of commits is all that holds them until a checkpoint, which syncs itself.
+#ifdef __linux__
+        int synced = fdatasync(log_);
+#else
+        int synced = fsync(log_);
+#endif
+        if (synced != 0) {
+            error = std::string("cannot sync the write-ahead log: ") + std::strerror(errno);
+            return false;
+        }
+        // Synced where SQLite still writes, not a file that went away under another name.
+        struct stat st {};
+        if (fstat(log_, &st) != 0 || st.st_nlink == 0) {
+            error = "the write-ahead log was removed";
+            return false;
+        }
+        return true;
     }
 
     std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) override {
@@ -396,8 +505,11 @@ public:
         sqlite3_bind_int(s, 2, board.mode);
         sqlite3_bind_int64(s, 3, day);
         sqlite3_bind_int(s, 4, limit);
-        if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
-        return sqlite3_changes(conn_.db);
+        bool done = sqlite3_step(s) == SQLITE_DONE;
+        int removed = sqlite3_changes(conn_.db);
+        checkpointIfDue();
+        if (!done) return std::nullopt;
+        return removed;
     }
 
     std::unique_ptr<ListReader> openReader() override {
@@ -407,7 +519,9 @@ public:
         return reader;
     }
 
-    ListReader& writerReader() override { return writerReader_; }
+    ListReader& writerReader() override {
+        return writerReader_;
+    }
 
     bool watchOthers(OnOutsideChange onChange, std::string& error) override {
         auto watcher = std::make_unique<Watcher>(path_, marks_);
@@ -416,9 +530,47 @@ public:
         return true;
     }
 
-    std::string describe() const override { return "SQLite file " + path_; }
+    std::string describe() const override {
+        return "SQLite file " + path_;
+    }
 
 private:
+    // The write-ahead log, which SQLite keeps while a connection is open, and the folder that
+    // names it, synced once so that the name stays after a power cut.
+    bool openLog(std::string& error) {
+        std::string wal = path_ + "-wal";
+        log_ = ::open(wal.c_str(), O_RDWR | O_CLOEXEC);
+        if (log_ < 0) {
+            error = "cannot open the write-ahead log " + wal + ": " + std::strerror(errno);
+            return false;
+        }
+        std::filesystem::path file(path_);
+        std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+        int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        bool synced = dir >= 0 && fsync(dir) == 0;
+        if (dir >= 0) ::close(dir);
+        if (!synced) {
+            error = "cannot sync the folder " + folder + ": " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+    // The checkpointer is told once the log has grown. While sends keep coming, the log only
+    // starts over from its beginning once a checkpoint has copied all of it, which the
+    // checkpointer, always behind the writer, does not: past a limit the writer copies the rest
+    // itself (most of it is copied already), between two commits.
+    void checkpointIfDue() {
+        constexpr int checkpointFrames = 1000, limitFrames = 16000;
+        if (logFrames_ >= limitFrames) {
+            if (sqlite3_wal_checkpoint_v2(conn_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+                SQLITE_OK)
+                logFrames_ = 0;
+        } else if (logFrames_ >= checkpointFrames) {
+            checkpointer_.poke();
+        }
+    }
+
     // The send on one list: the row as it now is when it is new or rose, a row with a negative
     // score when it stayed, nothing on failure.
     std::optional<Row> store(const Send& send, const std::string& key, std::int64_t day,
@@ -479,9 +631,12 @@ private:
 
     std::string path_;
     Connection conn_;
+    FileHandle log_;
     Statement begin_, commit_, insert_, raise_, spelling_, readCounter_, writeCounter_, remove_;
     SqliteReader writerReader_;  // on conn_
     CommitMarks marks_;
+    int logFrames_ = 0;  // in the write-ahead log after the last commit
+    Checkpointer checkpointer_;
     std::unique_ptr<Watcher> watcher_;  // last: its thread stops before the rest goes
 };
 

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -283,11 +285,38 @@ TEST(KeptAnswers, OnlyTodayYesterdayAndAllTimeAreKept) {
         EXPECT_NE(answers.find(view, {{304, 100}, day}), nullptr) << day;
 }
 
+// Holds the threads that reach it until the test lets them on, one by one or many at once.
+class Gate {
+public:
+    void pass() {
+        std::unique_lock lock(mutex_);
+        int mine = ++reached_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return allowed_ >= mine; });
+    }
+    void allow(int more) {
+        std::lock_guard lock(mutex_);
+        allowed_ += more;
+        changed_.notify_all();
+    }
+    void waitReached(int count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return reached_ >= count; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int reached_ = 0, allowed_ = 0;
+};
+
 // A store in memory that counts rows of old days and records what was asked of it.
 class FakeStore final : public ScoreStore {
 public:
     explicit FakeStore(FakeLists& lists) : lists_(lists) {}
     CommitResult commit(std::span<const Send> sends) override {
+        if (commitGate) commitGate->pass();
+        batches.push_back(sends.size());
         CommitResult r;
         if (failCommits) {
             r.mayHaveLanded = true;
@@ -301,6 +330,11 @@ public:
             r.changed.push_back({{s.board, allTime}, row});
         }
         return r;
+    }
+    bool sync(std::string&) override {
+        if (syncGate) syncGate->pass();
+        ++syncs;
+        return true;
     }
     std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) override {
         calls.push_back({board, day});
@@ -319,6 +353,10 @@ public:
     std::vector<ListKey> calls;    // removals asked for: board and the day before which
     std::atomic<std::size_t> callCount{0};
     bool failCommits = false;
+    Gate* commitGate = nullptr;        // when set, each commit waits there
+    Gate* syncGate = nullptr;          // and each sync
+    std::vector<std::size_t> batches;  // the sends of each commit (the writer's thread only)
+    std::atomic<int> syncs{0};         // syncs done
 
 private:
     FakeLists& lists_;
@@ -341,6 +379,61 @@ TEST(Writer, ASendIsInTheKeptAnswersBeforeItIsAnswered) {
         seen.set_value(bodyOf(answers.find(view, overall)));
     });
     EXPECT_EQ(seen.get_future().get(), "cant=1&nick0=Ann&score0=50");
+}
+
+TEST(Writer, SendsShareACommitAndCommitsShareASyncThatComesBeforeTheirAnswers) {
+    Parts p;
+    FakeLists lists;
+    FakeStore store(lists);
+    Gate commits, syncs;
+    store.commitGate = &commits;
+    store.syncGate = &syncs;
+    ListAnswers answers(100);
+    GroupCommitter committer(store, answers, p.calendar, Retention{}, 16, p.log);
+    std::mutex mutex;
+    std::map<std::string, int> syncsBeforeAnswer;
+    std::promise<void> allAnswered;
+    auto send = [&](std::string nickname) {
+        committer.submit(Send{{304, 100}, nickname, 50, 20000}, [&, nickname](std::optional<SendOutcome> o) {
+            EXPECT_EQ(o, SendOutcome::Stored) << nickname;
+            std::lock_guard lock(mutex);
+            syncsBeforeAnswer[nickname] = store.syncs;
+            if (syncsBeforeAnswer.size() == 10) allAnswered.set_value();
+        });
+    };
+    // Five sends arrive while the first is being committed, three while those five are.
+    send("a");
+    commits.waitReached(1);
+    for (const char* n : {"b1", "b2", "b3", "b4", "b5"}) send(n);
+    commits.allow(1);
+    syncs.waitReached(1);  // the sync of the first commit waits for the disk
+    commits.waitReached(2);
+    for (const char* n : {"c1", "c2", "c3"}) send(n);
+    commits.allow(1);
+    commits.waitReached(3);
+    send("d");
+    commits.allow(1);
+    commits.waitReached(4);  // so the third commit is written
+    // The second and the third commit were written during the first sync: the next serves both.
+    syncs.allow(1);
+    syncs.waitReached(2);
+    commits.allow(1);
+    syncs.allow(2);
+    allAnswered.get_future().get();
+    committer.stop();
+    EXPECT_EQ(store.batches, (std::vector<std::size_t>{1, 5, 3, 1}));
+    EXPECT_EQ(store.syncs, 3);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(syncsBeforeAnswer, (std::map<std::string, int>{{"a", 1},
+                                                             {"b1", 2},
+                                                             {"b2", 2},
+                                                             {"b3", 2},
+                                                             {"b4", 2},
+                                                             {"b5", 2},
+                                                             {"c1", 2},
+                                                             {"c2", 2},
+                                                             {"c3", 2},
+                                                             {"d", 3}}));
 }
 
 TEST(Writer, AFailedCommitIsReportedAndItsListsAreReadAgain) {
