@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/drawn.h"
+#include "platform/redraw_regions.h"
 #include "platform/stage.h"
 #include "platform/text_metrics.h"
 
@@ -31,32 +32,6 @@ std::string cacheKey(const std::string& text, Font font, float pixelSize, Colour
     key += '#';
     for (std::uint8_t v : {c.r, c.g, c.b, c.a}) key += static_cast<char>(v);
     return key;
-}
-
-// FNV-1a over the bytes of plain values.
-class Hasher {
-public:
-    template <class T>
-    void add(const T& value) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-        for (std::size_t i = 0; i < sizeof(T); ++i) h_ = (h_ ^ bytes[i]) * 1099511628211ull;
-    }
-    std::uint64_t value() const { return h_; }
-
-private:
-    std::uint64_t h_ = 14695981039346656037ull;
-};
-
-void addPrims(Hasher& h, const std::vector<Shape::Prim>& prims) {
-    for (const Shape::Prim& p : prims) {
-        h.add(p.kind);
-        h.add(p.colour);
-        h.add(p.colour2);
-        h.add(p.radius);
-        h.add(p.thickness);
-        h.add(p.points.size());
-        for (const Point& q : p.points) h.add(q);
-    }
 }
 
 bool samePrims(const std::vector<Shape::Prim>& x, const std::vector<Shape::Prim>& y) {
@@ -468,7 +443,7 @@ std::size_t shapePixelsFor(SDL_Renderer* renderer) {
 }
 
 // Whole pixels from x0, y0 up to x1, y1 (widened by `margin`), within a target of w x h.
-SDL_Rect pixelsAround(float x0, float y0, float x1, float y1, int margin, int w, int h) {
+PixelRect pixelsAround(float x0, float y0, float x1, float y1, int margin, int w, int h) {
     if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1)))
         return {0, 0, w, h};
     auto clampTo = [](float v, int hi) {
@@ -486,7 +461,7 @@ SDL_Rect pixelsAround(float x0, float y0, float x1, float y1, int margin, int w,
 // mitre of its lines and the soft edge, within a target of w x h. Empty: none of it shows.
 // The soft edge is a pixel wide at the transform's mean scale: where the shape is squeezed
 // along one axis (a bar growing from nothing), it reaches several pixels along the other.
-SDL_Rect shapeArea(const Shape& s, const Affine& toPicture, float ox, float oy, int w, int h) {
+PixelRect shapeArea(const Shape& s, const Affine& toPicture, float ox, float oy, int w, int h) {
     Rect b = s.contentBounds();
     float widen = 0;
     for (const auto& p : s.prims())
@@ -520,84 +495,7 @@ void addBytes(Hasher& h, const std::string& text) {
     for (char c : text) h.add(c);
 }
 
-bool overlaps(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
-    int l = std::min(a.x, b.x), t = std::min(a.y, b.y);
-    int r = std::max(a.x + a.w, b.x + b.w), btm = std::max(a.y + a.h, b.y + b.h);
-    return {l, t, r - l, btm - t};
-}
-
-std::size_t areaOf(const SDL_Rect& r) {
-    return static_cast<std::size_t>(r.w) * static_cast<std::size_t>(r.h);
-}
-
 }  // namespace
-
-std::vector<SDL_Rect> changedRegions(const std::vector<Footprint>& before,
-                                     const std::vector<Footprint>& after) {
-    std::vector<SDL_Rect> out;
-    auto add = [&](const SDL_Rect& r) {
-        if (r.w > 0 && r.h > 0) out.push_back(r);
-    };
-    // Most frames change little: the same steps lead and end both lists.
-    const std::size_t n = before.size(), m = after.size();
-    std::size_t lead = 0;
-    while (lead < n && lead < m && before[lead] == after[lead]) ++lead;
-    std::size_t tail = 0;
-    while (tail < n - lead && tail < m - lead && before[n - 1 - tail] == after[m - 1 - tail]) ++tail;
-
-    // Between them, steps of the new frame are matched in order to the same steps of the
-    // last one; what is left unmatched on either side changed. The matched steps keep
-    // their order, so outside the unmatched steps' bounds every pixel sees the same steps.
-    std::unordered_map<std::uint64_t, std::vector<std::size_t>> places;
-    for (std::size_t i = lead; i < n - tail; ++i) places[before[i].key].push_back(i);
-    std::vector<bool> matched(n, false);
-    std::size_t next = lead;  // matches come from here on
-    for (std::size_t j = lead; j < m - tail; ++j) {
-        bool found = false;
-        if (auto it = places.find(after[j].key); it != places.end())
-            for (std::size_t i : it->second)
-                if (i >= next && before[i] == after[j]) {
-                    matched[i] = true;
-                    next = i + 1;
-                    found = true;
-                    break;
-                }
-        if (!found) add(after[j].bounds);
-    }
-    for (std::size_t i = lead; i < n - tail; ++i)
-        if (!matched[i]) add(before[i].bounds);
-
-    // Fewer, larger regions: each is drawn in a pass of its own.
-    constexpr std::size_t manyRegions = 64, mostRegions = 8, nearArea = 64 * 64;
-    if (out.size() > manyRegions) {
-        SDL_Rect all = out.front();
-        for (const SDL_Rect& r : out) all = unite(all, r);
-        return {all};
-    }
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < out.size() && !merged; ++i)
-            for (std::size_t k = i + 1; k < out.size(); ++k) {
-                SDL_Rect u = unite(out[i], out[k]);
-                if (overlaps(out[i], out[k]) || areaOf(u) <= areaOf(out[i]) + areaOf(out[k]) + nearArea) {
-                    out[i] = u;
-                    out.erase(out.begin() + static_cast<std::ptrdiff_t>(k));
-                    merged = true;
-                    break;
-                }
-            }
-    }
-    if (out.size() > mostRegions) {
-        SDL_Rect all = out.front();
-        for (const SDL_Rect& r : out) all = unite(all, r);
-        return {all};
-    }
-    return out;
-}
 
 TreeDrawer::TreeDrawer(SDL_Renderer* renderer, FontSet& fonts)
     : TreeDrawer(renderer, fonts, shapePixelsFor(renderer)) {
@@ -621,21 +519,26 @@ Redrawn TreeDrawer::redraw(const Node& root, const Affine& toPixels, const Node*
     collect(root, toPixels, pressed);
     now_.clear();
     for (const DrawOp& op : ops_) now_.push_back(op.print);
-    std::vector<SDL_Rect> regions = full ? std::vector<SDL_Rect>{area} : changedRegions(shown_, now_);
+    const PixelRect target{area.x, area.y, area.w, area.h};
+    std::vector<PixelRect> regions = full ? std::vector<PixelRect>{target} : changedRegions(shown_, now_);
     std::swap(shown_, now_);
 
     Redrawn done;
-    for (const SDL_Rect& region : regions) {
-        SDL_Rect clip;
-        if (!SDL_IntersectRect(&region, &area, &clip)) continue;
-        SDL_RenderSetClipRect(renderer_, &clip);
+    for (const PixelRect& region : regions) {
+        const PixelRect clip = intersect(region, target);
+        if (clip.empty()) continue;
+        const SDL_Rect sdlClip{clip.x, clip.y, clip.w, clip.h};
+        SDL_RenderSetClipRect(renderer_, &sdlClip);
         // What a full frame starts from.
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer_, &clip);
+        SDL_RenderFillRect(renderer_, &sdlClip);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         drawOps(&clip);
-        done.bounds = done.regions == 0 ? clip : unite(done.bounds, clip);
+        if (done.regions == 0)
+            done.bounds = sdlClip;
+        else
+            SDL_UnionRect(&done.bounds, &sdlClip, &done.bounds);
         ++done.regions;
         done.pixels += areaOf(clip);
     }
@@ -675,7 +578,7 @@ void TreeDrawer::collectNode(const Node& n, const Affine& parentWorld, float par
 
 void TreeDrawer::collectShape(const Shape& s, const Affine& world, float alpha) {
     if (s.prims().empty()) return;
-    SDL_Rect bounds = shapeArea(s, world, 0, 0, targetW_, targetH_);
+    PixelRect bounds = shapeArea(s, world, 0, 0, targetW_, targetH_);
     if (bounds.w <= 0 || bounds.h <= 0) return;  // nothing of it on the target
     if (pictures_.maxPixels() > 0 && collectPicture(s, world, alpha)) return;
     DrawOp op;
@@ -706,7 +609,7 @@ bool TreeDrawer::collectPicture(const Shape& s, const Affine& world, float alpha
         l.alpha = alpha;
         fade = 1;
     }
-    SDL_Rect cut = shapeArea(s, Affine{l.a, l.b, l.c, l.d, l.fx, l.fy}, ox, oy, targetW_, targetH_);
+    PixelRect cut = shapeArea(s, Affine{l.a, l.b, l.c, l.d, l.fx, l.fy}, ox, oy, targetW_, targetH_);
     if (cut.w <= 0 || cut.h <= 0) return false;
     if (static_cast<float>(areaOf(cut)) > static_cast<float>(pictures_.maxPixels())) return false;
     l.x = cut.x, l.y = cut.y, l.w = cut.w, l.h = cut.h;
@@ -736,7 +639,7 @@ bool TreeDrawer::collectPicture(const Shape& s, const Affine& world, float alpha
     h.add(dst);
     h.add(op.alphaMod);
     h.add(op.blend);
-    op.print = {h.value(), dst};
+    op.print = {h.value(), PixelRect{dst.x, dst.y, dst.w, dst.h}};
     ops_.push_back(op);
     return true;
 }
@@ -824,7 +727,7 @@ void TreeDrawer::collectText(const TextField& t, const Affine& world, float alph
     }
 }
 
-void TreeDrawer::drawOps(const SDL_Rect* clip) {
+void TreeDrawer::drawOps(const PixelRect* clip) {
     for (const DrawOp& op : ops_) {
         if (clip && !overlaps(op.print.bounds, *clip)) continue;
         switch (op.kind) {

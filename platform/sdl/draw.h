@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/node.h"
+#include "platform/redraw_regions.h"
 #include "platform/sdl/fonts.h"
 #include "platform/sdl/tessellate.h"
 
@@ -142,18 +143,6 @@ struct DrawnText {
     SDL_FRect ink;
 };
 
-// What a step of drawing does to the target: `key` stands for everything that decides its
-// pixels, and `bounds` holds every pixel it may touch. Two frames whose steps have the same
-// footprints, in the same order where they overlap, look the same.
-struct Footprint {
-    std::uint64_t key = 0;
-    SDL_Rect bounds{};  // in the target's pixels; empty: it touches none
-    bool operator==(const Footprint& o) const {
-        return key == o.key && bounds.x == o.bounds.x && bounds.y == o.bounds.y && bounds.w == o.bounds.w &&
-               bounds.h == o.bounds.h;
-    }
-};
-
 // One step of drawing a frame: a shape's triangles, a kept picture of a shape or a run of
 // text.
 struct DrawOp {
@@ -222,7 +211,7 @@ private:
     bool collectPicture(const Shape& s, const Affine& world, float alpha);
     void collectText(const TextField& t, const Affine& world, float alpha);
     // Draws the steps that touch `clip` (all of them when null).
-    void drawOps(const SDL_Rect* clip);
+    void drawOps(const PixelRect* clip);
     void drawTriangles(const DrawOp& op);
     void flush();
 
@@ -243,12 +232,6 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
-
-// The regions where two frames differ, from their steps' footprints: every pixel whose
-// steps (those whose bounds hold it) are not the same, in the same order, in both lies in
-// one of them. Overlapping regions are merged, and many are merged into one.
-std::vector<SDL_Rect> changedRegions(const std::vector<Footprint>& before,
-                                     const std::vector<Footprint>& after);
 
 // Appends the mesh's triangles, transformed by `transform` and faded by `alpha`.
 void appendMesh(std::vector<SDL_Vertex>& vertices, std::vector<int>& indices, const Mesh& mesh,
