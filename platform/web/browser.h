@@ -9,9 +9,10 @@ void lx_leave();
 void lx_wake(int wait);  // 0: the next frame; > 0: in that many ms; < 0: only on an event
 void lx_set_text_input(int on);
 
-void lx_frame_begin();
 void lx_first_frame();  // marks the moment on the page's timeline, for the load figure
-void lx_clip(float x, float y, float w, float h);
+// From here on, drawing stays in the whole pixels (x, y, w, h), cleared to black, and
+// within (sx, sy, sw, sh).
+void lx_region(int x, int y, int w, int h, float sx, float sy, float sw, float sh);
 void lx_transform(float a, float b, float c, float d, float tx, float ty, float alpha);
 void lx_prim(int kind, const float* points, int count, std::uint32_t rgba, std::uint32_t rgba2, float radius,
              float thickness);

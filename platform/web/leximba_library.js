@@ -203,6 +203,28 @@ mergeInto(LibraryManager.library, {
         return { state: LX.audio ? LX.audio.state : 'none', effects: LX.buffers ? LX.buffers.filter(Boolean).length : 0,
                  played: LX.nextPlay ? LX.nextPlay - 1 : 0 };
       },
+      // Whether the picture kept on the canvas is the one a full draw makes: the frame is
+      // brought up to date as usual, then drawn in full; how many of the pixels' channels
+      // differ by more than `tolerance`, and the most any differs.
+      checkFrame: function (tolerance) {
+        var w = canvas.width, h = canvas.height;
+        _lxw_draw(0);
+        var kept = LX.ctx.getImageData(0, 0, w, h).data;
+        _lxw_draw(1);
+        var full = LX.ctx.getImageData(0, 0, w, h).data;
+        var differ = 0, most = 0, first = null;
+        for (var i = 0; i < kept.length; ++i) {
+          var d = Math.abs(kept[i] - full[i]);
+          if (d > most) most = d;
+          if (d > tolerance) {
+            if (differ === 0) first = [(i >> 2) % w, Math.floor((i >> 2) / w)];
+            ++differ;
+          }
+        }
+        return { channels: kept.length, differ: differ, most: most, first: first };
+      },
+      // How many regions the frames drawn so far drew again, and how many were full.
+      redraws: function () { return { regions: _lxw_redraw_count(0), full: _lxw_redraw_count(1) }; },
       nodes: function () {
         var r = canvas.getBoundingClientRect();
         var k = r.width > 0 ? r.width / canvas.width : 1;
@@ -215,6 +237,19 @@ mergeInto(LibraryManager.library, {
     };
 
     window.addEventListener('resize', LX.resize);
+    // A new device pixel ratio (zoom, a move to another screen) may come without a resize:
+    // the canvas is fitted again and drawn in full.
+    LX.watchRatio = function () {
+      if (!window.matchMedia) return;
+      var m = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      var changed = function () {
+        if (m.removeEventListener) m.removeEventListener('change', changed);
+        LX.resize();
+        LX.watchRatio();
+      };
+      if (m.addEventListener) m.addEventListener('change', changed);
+    };
+    LX.watchRatio();
     LX.resize();
   },
 
@@ -244,24 +279,23 @@ mergeInto(LibraryManager.library, {
 
   // ---- drawing
 
-  lx_frame_begin__deps: ['$LX'],
-  lx_frame_begin: function () {
-    var c = LX.ctx;
-    c.setTransform(1, 0, 0, 1, 0, 0);
-    c.globalAlpha = 1;
-    c.fillStyle = '#000';
-    c.fillRect(0, 0, LX.canvas.width, LX.canvas.height);
-  },
   lx_first_frame: function () {
     if (typeof performance !== 'undefined' && performance.mark) performance.mark('leximba-first-frame');
   },
-  lx_clip__deps: ['$LX'],
-  lx_clip: function (x, y, w, h) {
+  lx_region__deps: ['$LX'],
+  lx_region: function (x, y, w, h, sx, sy, sw, sh) {
     var c = LX.ctx;
     c.restore();
     c.save();
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.globalAlpha = 1;
     c.beginPath();
     c.rect(x, y, w, h);
+    c.clip();
+    c.fillStyle = '#000';
+    c.fillRect(x, y, w, h);
+    c.beginPath();
+    c.rect(sx, sy, sw, sh);
     c.clip();
   },
   lx_transform__deps: ['$LX'],

@@ -105,6 +105,8 @@ struct WebPlatform::Impl {
     int pixelsW = 1, pixelsH = 1;
     bool dirty = true;
     bool drawn = false;
+    bool redrawAll = true;  // the canvas lost its pixels (resized): the next frame draws all
+    int fullDraws = 0, regionsDrawn = 0;
     bool left = false;
     std::int64_t lastFrame = -loopFrameMs;
     std::int64_t askedMs = 0;  // the longest the page may take to the next turn
@@ -124,11 +126,18 @@ struct WebPlatform::Impl {
         dirty = true;
     }
 
-    void draw() {
-        lx_frame_begin();
+    // Draws what changed since the last frame drawn, or everything with `all`, a new
+    // canvas size or before the first frame.
+    void draw(bool all = false) {
         Letterbox b = box();
-        lx_clip(b.offsetX, b.offsetY, Stage::width * b.scale, Stage::height * b.scale);
-        drawer.draw(stage.root(), b.transform(), stage.pressed());
+        Rect area{b.offsetX, b.offsetY, Stage::width * b.scale, Stage::height * b.scale};
+        bool full = all || !drawn || redrawAll;
+        int regions = drawer.draw(stage.root(), b.transform(), stage.pressed(), pixelsW, pixelsH, area, full);
+        redrawAll = false;
+        if (full)
+            ++fullDraws;
+        else
+            regionsDrawn += regions;
         if (!drawn) {
             drawn = true;
             lx_first_frame();
@@ -212,6 +221,21 @@ EMSCRIPTEN_KEEPALIVE void lxw_resized(int w, int h) {
     page->pixelsW = std::max(1, w);
     page->pixelsH = std::max(1, h);
     page->dirty = true;
+    page->redrawAll = true;
+}
+
+// For the page's checks: brings the picture up to date with the tree now (`all`: drawn in
+// full), as a frame does.
+EMSCRIPTEN_KEEPALIVE void lxw_draw(int all) {
+    if (!page) return;
+    page->draw(all != 0);
+    page->dirty = false;
+}
+
+// 0: the regions drawn again so far; 1: the frames drawn in full.
+EMSCRIPTEN_KEEPALIVE int lxw_redraw_count(int full) {
+    if (!page) return 0;
+    return full ? page->fullDraws : page->regionsDrawn;
 }
 
 // kind: 0 down, 1 move, 2 up, 3 cancelled; (x, y) in the canvas's pixels.

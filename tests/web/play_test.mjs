@@ -200,6 +200,19 @@ async function looksLikeDesktop(page, shot, scene) {
   return d;
 }
 
+// The canvas keeps its pixels and each frame draws again only what changed in it: the
+// picture it holds must be the one a full draw of the same frame makes. The canvas smooths
+// a shape cut by a region's edge a step or two differently at a few pixels, so a few
+// channels in a hundred thousand may stand off a little; a step left out or drawn where it
+// no longer is leaves hundreds of pixels off by far more.
+async function keptMatchesFull(page, when) {
+  const check = await page.evaluate(() => window.leximba.checkFrame(2));
+  const what = `${when}: the kept picture differs from a full draw in ${check.differ} of ${check.channels} ` +
+    `channels (by up to ${check.most}, the first at canvas pixel ${check.first})`;
+  assert.ok(check.differ <= check.channels / 100000, what);
+  assert.ok(check.most <= 48, what);
+}
+
 async function newPhone() {
   const context = await browser.newContext({
     viewport: { width: phone.width, height: phone.height },
@@ -224,7 +237,11 @@ test('a round of articles by taps, its score on the board, and the stores kept a
   await waitForNode(page, 'menu/mcUpdate/btnClose');
   await page.waitForTimeout(600);  // the intro's fades have ended
   await looksLikeDesktop(page, await stageShot(page), 'shell_menu_first_launch');
+  await keptMatchesFull(page, 'the menu with its notice');
   await tap(page, 'menu/mcUpdate/btnClose');
+  await keptMatchesFull(page, 'the notice just closed');
+  await page.waitForTimeout(500);
+  await keptMatchesFull(page, 'the menu after the notice');
   // The first touch opened the audio output and made every effect.
   const sound = await page.evaluate(() => window.leximba.sound());
   assert.equal(sound.state, 'running');
@@ -236,6 +253,9 @@ test('a round of articles by taps, its score on the board, and the stores kept a
   await waitForNode(page, 'articles/game/holder');
   await page.waitForTimeout(400);
   await looksLikeDesktop(page, await stageShot(page), 'round_sentence');
+  await keptMatchesFull(page, 'a round begun');
+  await page.waitForTimeout(1100);
+  await keptMatchesFull(page, "the round's countdown a second on");
 
   // Tiles are tapped in turn until the round is over: a right one goes into its gap, a
   // wrong one stays where it is and the next is tried.
@@ -251,7 +271,18 @@ test('a round of articles by taps, its score on the board, and the stores kept a
       await page.touchscreen.tap(t.x + t.w / 2, t.y + t.h / 2);
     }
     await page.waitForTimeout(120);
+    if (turn === 1 || turn === 2) await keptMatchesFull(page, `answer ${turn}`);
   }
+  // The frames between were drawn by their changed regions, not in full.
+  const redraws = await page.evaluate(() => window.leximba.redraws());
+  assert.ok(redraws.regions > 0, `frames drawn by regions: ${JSON.stringify(redraws)}`);
+  // A new size clears the canvas: the frame after it is drawn in full.
+  await page.setViewportSize({ width: 360, height: 780 });
+  await page.waitForTimeout(300);
+  await keptMatchesFull(page, 'the page made smaller');
+  await page.setViewportSize({ width: phone.width, height: phone.height });
+  await page.waitForTimeout(300);
+  await keptMatchesFull(page, 'the page at its size again');
   const played = await page.evaluate(() => window.leximba.sound());
   assert.ok(played.played >= 5, `the round played its sounds: ${JSON.stringify(played)}`);
   const score = Number(await textOf(page, 'articles/over/tf_score'));
