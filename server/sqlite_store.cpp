@@ -30,7 +30,17 @@ namespace lx::server {
 namespace {
 
 constexpr const char* schema = R"sql(
-CREATE TABLE IF NOT EXISTS best (
+BEGIN IMMEDIATE;
+CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+INSERT OR IGNORE INTO counters VALUES ('reached', 0);
+COMMIT;
+)sql";
+
+// The table of best rows under a name. Its key puts a nickname's all-time row beside its daily
+// rows, so that a send's two rows share a page. (Files made before had the day ahead of the
+// nickname in the key: see SqliteStore::layOut.)
+std::string bestTable(std::string_view name) {
+    return "CREATE TABLE " + std::string(name) + R"sql( (
     game     INTEGER NOT NULL,
     mode     INTEGER NOT NULL,
     day      INTEGER NOT NULL,
@@ -38,12 +48,17 @@ CREATE TABLE IF NOT EXISTS best (
     nick     TEXT    NOT NULL,
     score    INTEGER NOT NULL,
     reached  INTEGER NOT NULL,
-    PRIMARY KEY (game, mode, day, nick_key)
+    PRIMARY KEY (game, mode, nick_key, day)
 ) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS best_rank ON best (game, mode, day, score DESC, reached);
-CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
-INSERT OR IGNORE INTO counters VALUES ('reached', 0);
 )sql";
+}
+constexpr const char* rankIndex =
+    "CREATE INDEX IF NOT EXISTS best_rank ON best (game, mode, day, score DESC, reached);";
+
+// Where nick_key and day stand in the table's key (from 1; nothing when there is no table).
+constexpr const char* keyPlacesQuery =
+    "SELECT (SELECT pk FROM pragma_table_info('best') WHERE name = 'nick_key'), "
+    "(SELECT pk FROM pragma_table_info('best') WHERE name = 'day')";
 
 // A nickname's best on one list: a new row, or the row raised. The first spelling stays (the
 // raise reads it back, for the kept lists); `reached` orders ties by who got there first, so it
@@ -409,7 +424,7 @@ public:
         // waiting for the disk: sync() makes them durable, many commits at once, while the
         // writer goes on. (Nobody hears of a send before that.)
         if (!conn_.exec("PRAGMA synchronous = NORMAL;", error)) return false;
-        if (!conn_.exec(schema, error)) return false;
+        if (!conn_.exec(schema, error) || !layOut(error)) return false;
         if (!openLog(error)) return false;
         // Checkpoints are the checkpointer's (the writer's commits only tell it the log's size);
         // the log is cut back to this size when it starts over.
@@ -535,6 +550,47 @@ public:
     }
 
 private:
+    // Makes the table of best rows, or lays out again one that a build before this one made.
+    // One transaction, so that a stop halfway leaves the table as it was, and under the write
+    // lock, so that processes opening the file at once do it once.
+    bool layOut(std::string& error) {
+        if (!conn_.exec("BEGIN IMMEDIATE", error)) return false;
+        bool ok = [&] {
+            // Finished before the table changes, which a running statement would hold.
+            bool made;
+            int nickPlace, dayPlace;
+            {
+                Statement places;
+                if (!places.prepare(conn_.db, keyPlacesQuery)) return false;
+                Statement::Use use{places.get()};
+                if (sqlite3_step(places.get()) != SQLITE_ROW) return false;
+                made = sqlite3_column_type(places.get(), 0) != SQLITE_NULL;
+                nickPlace = sqlite3_column_int(places.get(), 0);
+                dayPlace = sqlite3_column_int(places.get(), 1);
+            }
+            std::string steps;
+            if (!made) {
+                steps = bestTable("best");
+            } else if (nickPlace == 4 && dayPlace == 3) {
+                // The earlier key: copied into the current layout, the earlier table then dropped.
+                steps = "DROP TABLE IF EXISTS best_relaid;" + bestTable("best_relaid") +
+                        "INSERT INTO best_relaid (game, mode, day, nick_key, nick, score, reached) "
+                        "SELECT game, mode, day, nick_key, nick, score, reached FROM best;"
+                        "DROP TABLE best; ALTER TABLE best_relaid RENAME TO best;";
+            } else if (nickPlace != 3 || dayPlace != 4) {
+                error = "the table best is there but not as this service makes it";
+                return false;
+            }
+            steps += rankIndex;
+            return conn_.exec(steps.c_str(), error);
+        }();
+        if (ok && conn_.exec("COMMIT", error)) return true;
+        if (error.empty()) error = sqlite3_errmsg(conn_.db);
+        std::string ignored;
+        if (!sqlite3_get_autocommit(conn_.db)) conn_.exec("ROLLBACK", ignored);
+        return false;
+    }
+
     // The write-ahead log, which SQLite keeps while a connection is open, and the folder that
     // names it, synced once so that the name stays after a power cut.
     bool openLog(std::string& error) {

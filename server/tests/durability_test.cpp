@@ -2,6 +2,7 @@
 // and instances on one database see each other's sends.
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -148,6 +149,67 @@ TEST_P(DurabilityTest, InstancesOnOneDatabaseSeeEachOthersSends) {
 }
 
 BOTH_STORES(DurabilityTest);
+
+// Runs SQL on an SQLite file; the first column of the first row, or "" when there is none.
+std::string onFile(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        char* error = nullptr;
+        auto first = [](void* out, int, char** values, char**) {
+            auto* text = static_cast<std::string*>(out);
+            if (text->empty() && values[0]) *text = values[0];
+            return 0;
+        };
+        if (sqlite3_exec(db, sql.c_str(), first, &value, &error) != SQLITE_OK)
+            ADD_FAILURE() << sql << ": " << error;
+        sqlite3_free(error);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// A file that an earlier build made, with the day ahead of the nickname in the table's key,
+// keeps every row and every rule once this build has laid it out again.
+TEST_F(ServiceTest, AFileOfTheEarlierLayoutKeepsItsRows) {
+    const std::int64_t today = utc(2026, 3, 10) / 86400;
+    onFile(database(), R"sql(
+        CREATE TABLE best (game INTEGER NOT NULL, mode INTEGER NOT NULL, day INTEGER NOT NULL,
+            nick_key TEXT NOT NULL, nick TEXT NOT NULL, score INTEGER NOT NULL, reached INTEGER NOT NULL,
+            PRIMARY KEY (game, mode, day, nick_key)) WITHOUT ROWID;
+        CREATE INDEX best_rank ON best (game, mode, day, score DESC, reached);
+        CREATE TABLE counters (name TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
+        INSERT INTO counters VALUES ('reached', 3);
+        INSERT INTO best VALUES (293, 1, -1, 'ann', 'Ann', 50, 1), (293, 1, -1, 'bob', 'Bob', 50, 2),
+            (293, 1, -1, 'cid', 'Cid', 70, 3), (293, 1, )sql" +
+                           std::to_string(today) +
+                           R"sql(, 'bob', 'Bob', 50, 2);
+    )sql");
+    start();
+    EXPECT_EQ(list(293, 1), "cant=3&nick0=Cid&score0=70&nick1=Ann&score1=50&nick2=Bob&score2=50");
+    EXPECT_EQ(list(293, 1, "1"), "cant=1&nick0=Bob&score0=50");
+    // The first spelling stays, only a higher score counts, and new rows rank after the old.
+    EXPECT_EQ(send("ANN", 40, 293, 1).body, "result=stored");
+    EXPECT_EQ(send("BOB", 60, 293, 1).body, "result=stored");
+    EXPECT_EQ(send("Dan", 50, 293, 1).body, "result=stored");
+    services_.back()->stop();
+    EXPECT_EQ(onFile(database(),
+                     "SELECT group_concat(name || ':' || pk) FROM pragma_table_info('best') WHERE pk > 0"),
+              "game:1,mode:2,day:4,nick_key:3");
+    // Read by a fresh service from the file alone.
+    start();
+    EXPECT_EQ(list(293, 1),
+              "cant=4&nick0=Cid&score0=70&nick1=Bob&score1=60&nick2=Ann&score2=50&nick3=Dan&score3=50");
+    EXPECT_EQ(list(293, 1, "1"), "cant=3&nick0=Bob&score0=60&nick1=Dan&score1=50&nick2=ANN&score2=40");
+}
+
+// A table of the same name that this service did not make is left alone.
+TEST_F(ServiceTest, AFileWithAnotherTableNamedBestIsRefused) {
+    onFile(database(), "CREATE TABLE best (nick_key TEXT PRIMARY KEY, day INTEGER) WITHOUT ROWID;");
+    std::string output;
+    EXPECT_NE(runToExit({"--database", database(), "--port", "0"}, &output), 0);
+    EXPECT_NE(output.find("not as this service makes it"), std::string::npos) << output;
+}
 
 // The database itself dies (every process of it at once) while sends arrive, and comes back.
 TEST_F(ServiceTest, KillingPostgresUnderLoadLosesNoAcknowledgedSend) {
