@@ -14,6 +14,7 @@ GroupCommitter::GroupCommitter(ScoreStore& store, ListAnswers& answers, const Ca
       retention_(retention),
       maxBatch_(maxBatch == 0 ? 1 : maxBatch),
       log_(log),
+      answerThread_([this] { runAnswers(); }),
       syncThread_([this] { runSyncs(); }),
       thread_([this] { run(); }) {}
 
@@ -25,12 +26,10 @@ void GroupCommitter::stop() {
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
     // The writer is done: what it wrote is synced and answered before the store closes.
-    {
-        std::lock_guard lock(syncMutex_);
-        syncStopping_ = true;
-    }
-    written_.notify_one();
+    written_.stop();
     if (syncThread_.joinable()) syncThread_.join();
+    synced_.stop();
+    if (answerThread_.joinable()) answerThread_.join();
 }
 
 void GroupCommitter::submit(Send send, Done done) {
@@ -118,11 +117,7 @@ void GroupCommitter::commitBatch(std::vector<Item>& batch) {
     if (result.ok) {
         std::int64_t newestDay = allTime;
         for (const Send& s : sends) newestDay = std::max(newestDay, s.day);
-        {
-            std::lock_guard lock(syncMutex_);
-            unsynced_.push_back({std::move(batch), std::move(result)});
-        }
-        written_.notify_one();
+        written_.push({std::move(batch), std::move(result)});
         // A send of a new day is the first sign of midnight.
         planRemoval(newestDay);
         return;
@@ -141,40 +136,48 @@ void GroupCommitter::commitBatch(std::vector<Item>& batch) {
 
 void GroupCommitter::runSyncs() {
     std::deque<Written> synced;
-    for (;;) {
-        {
-            std::unique_lock lock(syncMutex_);
-            written_.wait(lock, [this] { return syncStopping_ || !unsynced_.empty(); });
-            if (unsynced_.empty()) return;  // stopping, nothing left
-            // Every commit written while the previous sync waited shares this one.
-            synced.swap(unsynced_);
-        }
-        std::string error;
-        bool ok = store_.sync(error);
-        if (ok) {
-            noteSuccess();
-            // Before anyone hears of the commits, so that a client reads its own send.
-            for (const Written& w : synced) answers_.apply(w.result.changed);
-            for (Written& w : synced)
-                for (std::size_t i = 0; i < w.items.size(); ++i) w.items[i].done(w.result.outcomes[i]);
-        } else {
-            noteFailure(error);
-            // Written but maybe not on the disk: no send is said stored, and the writer reads
-            // the lists again so that the kept answers match what the store now shows.
-            std::set<ListKey> touched;
-            for (Written& w : synced)
-                for (Item& item : w.items) {
-                    addListsOf(item.send, touched);
-                    item.done(std::nullopt);
-                }
-            {
-                std::lock_guard lock(mutex_);
-                unsure_.insert(touched.begin(), touched.end());
-            }
-            wake_.notify_one();
-        }
+    // Every commit written while the previous sync waited shares this one.
+    while (written_.takeAll(synced)) {
+        Synced outcome;
+        outcome.ok = store_.sync(outcome.error);
+        outcome.commits = std::move(synced);
         synced.clear();
+        // Answered on a thread of their own, while the next sync already waits for the disk.
+        synced_.push(std::move(outcome));
     }
+}
+
+void GroupCommitter::runAnswers() {
+    std::deque<Synced> ready;
+    while (synced_.takeAll(ready)) {
+        for (Synced& s : ready) answer(s);
+        ready.clear();
+    }
+}
+
+void GroupCommitter::answer(Synced& synced) {
+    if (synced.ok) {
+        noteSuccess();
+        // Before anyone hears of the commits, so that a client reads its own send.
+        for (const Written& w : synced.commits) answers_.apply(w.result.changed);
+        for (Written& w : synced.commits)
+            for (std::size_t i = 0; i < w.items.size(); ++i) w.items[i].done(w.result.outcomes[i]);
+        return;
+    }
+    noteFailure(synced.error);
+    // Written but maybe not on the disk: no send is said stored, and the writer reads the lists
+    // again so that the kept answers match what the store now shows.
+    std::set<ListKey> touched;
+    for (Written& w : synced.commits)
+        for (Item& item : w.items) {
+            addListsOf(item.send, touched);
+            item.done(std::nullopt);
+        }
+    {
+        std::lock_guard lock(mutex_);
+        unsure_.insert(touched.begin(), touched.end());
+    }
+    wake_.notify_one();
 }
 
 void GroupCommitter::planRemoval(std::int64_t today) {

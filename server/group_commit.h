@@ -2,9 +2,9 @@
 // Group commit: sends from every connection queue up for one writer thread, which stores
 // whatever has gathered in one transaction. A second thread makes the commits durable: one sync
 // serves every commit written since the previous one, so the writer's work on the next batch
-// overlaps the wait for the disk. Once synced, the raised rows are merged into the kept list
-// answers and each outcome is reported. Between batches, and never ahead of a waiting send, the
-// writer removes the rows of days older than the retention in small steps.
+// overlaps the wait for the disk. Once synced, a third thread merges the raised rows into the
+// kept list answers and reports each outcome, while the next sync already waits. Between batches, and never
+// ahead of a waiting send, the writer removes the rows of days older than the retention in small steps.
 
 #include <chrono>
 #include <condition_variable>
@@ -30,9 +30,42 @@ struct Retention {
     std::chrono::steady_clock::duration every = std::chrono::minutes(10);  // between looks at the date
 };
 
+// Items passed from one thread to another, taken all at once.
+template <typename T>
+class Handoff {
+public:
+    void push(T item) {
+        {
+            std::lock_guard lock(mutex_);
+            items_.push_back(std::move(item));
+        }
+        ready_.notify_one();
+    }
+    // Waits for items and moves every one into `into` (empty); false once stopped and empty.
+    bool takeAll(std::deque<T>& into) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return stopping_ || !items_.empty(); });
+        into.swap(items_);
+        return !into.empty();
+    }
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_one();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<T> items_;
+    bool stopping_ = false;
+};
+
 class GroupCommitter {
 public:
-    // Called on the writer thread once the send is durable (an outcome) or failed (nothing).
+    // Called on one of its threads once the send is durable (an outcome) or failed (nothing).
     using Done = std::function<void(std::optional<SendOutcome>)>;
 
     GroupCommitter(ScoreStore& store, ListAnswers& answers, const Calendar& calendar, Retention retention,
@@ -55,9 +88,18 @@ private:
         std::vector<Item> items;
         CommitResult result;
     };
+    // Commits synced together, and whether the sync worked.
+    struct Synced {
+        std::deque<Written> commits;
+        bool ok = false;
+        std::string error;
+    };
     void run();
     void commitBatch(std::vector<Item>& batch);
     void runSyncs();
+    void runAnswers();
+    // Merges the synced rows into the kept answers and answers their sends.
+    void answer(Synced& synced);
     // Starts removing what is older than the retention before `today`, unless that is done.
     void planRemoval(std::int64_t today);
     void removeSome();
@@ -79,10 +121,8 @@ private:
     // Lists to read again on the writer's thread, after a sync that failed.
     std::set<ListKey> unsure_;
 
-    std::mutex syncMutex_;
-    std::condition_variable written_;
-    std::deque<Written> unsynced_;
-    bool syncStopping_ = false;
+    Handoff<Written> written_;  // to the sync thread
+    Handoff<Synced> synced_;    // to the answering thread
 
     // Writer thread only: the removal of old days.
     std::optional<std::int64_t> removedBefore_;  // every day before this is gone
@@ -95,7 +135,8 @@ private:
     std::chrono::steady_clock::time_point lastFailureLogged_{};
     bool failing_ = false;
 
-    std::thread syncThread_;  // last: these start once the rest is ready
+    std::thread answerThread_;  // last: these start once the rest is ready
+    std::thread syncThread_;
     std::thread thread_;
 };
 

@@ -391,15 +391,20 @@ TEST(Writer, SendsShareACommitAndCommitsShareASyncThatComesBeforeTheirAnswers) {
     ListAnswers answers(100);
     GroupCommitter committer(store, answers, p.calendar, Retention{}, 16, p.log);
     std::mutex mutex;
+    std::condition_variable answered;
     std::map<std::string, int> syncsBeforeAnswer;
-    std::promise<void> allAnswered;
     auto send = [&](std::string nickname) {
         committer.submit(Send{{304, 100}, nickname, 50, 20000}, [&, nickname](std::optional<SendOutcome> o) {
             EXPECT_EQ(o, SendOutcome::Stored) << nickname;
             std::lock_guard lock(mutex);
             syncsBeforeAnswer[nickname] = store.syncs;
-            if (syncsBeforeAnswer.size() == 10) allAnswered.set_value();
+            answered.notify_all();
         });
+    };
+    // Answers come on a thread of their own, which a later sync does not wait for.
+    auto waitAnswers = [&](std::size_t count) {
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [&] { return syncsBeforeAnswer.size() >= count; });
     };
     // Five sends arrive while the first is being committed, three while those five are.
     send("a");
@@ -416,10 +421,13 @@ TEST(Writer, SendsShareACommitAndCommitsShareASyncThatComesBeforeTheirAnswers) {
     commits.waitReached(4);  // so the third commit is written
     // The second and the third commit were written during the first sync: the next serves both.
     syncs.allow(1);
+    waitAnswers(1);
     syncs.waitReached(2);
     commits.allow(1);
-    syncs.allow(2);
-    allAnswered.get_future().get();
+    syncs.allow(1);
+    waitAnswers(9);
+    syncs.allow(1);
+    waitAnswers(10);
     committer.stop();
     EXPECT_EQ(store.batches, (std::vector<std::size_t>{1, 5, 3, 1}));
     EXPECT_EQ(store.syncs, 3);
