@@ -209,6 +209,8 @@ struct CommitMarks {
 
 // Wakes when the database's files are written to and tells of the commits other processes made.
 class Watcher {
+    using Clock = std::chrono::steady_clock;
+
 public:
     Watcher(std::string path, CommitMarks& marks) : path_(std::move(path)), marks_(marks) {}
     ~Watcher() {
@@ -234,13 +236,9 @@ public:
 #ifdef __linux__
         // The folder, not the files: SQLite removes and makes its write-ahead log again.
         std::filesystem::path file(path_);
-        std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+        folder_ = file.has_parent_path() ? file.parent_path().string() : ".";
         inotify_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        if (inotify_ >= 0 &&
-            inotify_add_watch(inotify_, folder.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO) < 0) {
-            ::close(inotify_);
-            inotify_ = -1;
-        }
+        watch();
         names_ = {file.filename().string(), file.filename().string() + "-wal"};
 #endif
         lastVersion_ = version_.single();
@@ -254,39 +252,92 @@ public:
         poke('f');
     }
 
+    // From the writer, after each of its commits. While this process commits, the writer's own
+    // commits find those of others, so the folder is not watched: every write to a watched
+    // folder costs the writer an event. It is watched again once this process stops writing.
+    void ownCommit() {
+        lastOwnCommit_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
+        if (watched_.load(std::memory_order_relaxed) && !unwatchAsked_.exchange(true)) poke('w');
+    }
+
 private:
+    // Watches the folder's files, or gives file events up (and looks ten times a second).
+    void watch() {
+#ifdef __linux__
+        if (inotify_ < 0) return;
+        watch_ = inotify_add_watch(inotify_, folder_.c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO);
+        if (watch_ < 0) {
+            ::close(inotify_);
+            inotify_ = -1;
+            return;
+        }
+        unwatchAsked_ = false;
+        watched_ = true;
+#endif
+    }
+    void unwatch() {
+#ifdef __linux__
+        watched_ = false;
+        inotify_rm_watch(inotify_, watch_);
+        drainEvents();
+#endif
+    }
+
     void poke(char what) {
         if (wake_[1] >= 0) (void)!write(wake_[1], &what, 1);
     }
 
     void run() {
-        using Clock = std::chrono::steady_clock;
         // A write to the log comes a moment before the commit shows in the shared index (which
         // is mapped memory, and tells no one). So a write is looked into a little later, with
         // the writes in between taken together; once they stop, once right away and once more
         // a while after. While nothing is written it does not look at all.
         constexpr auto gather = std::chrono::milliseconds(5);
         constexpr auto confirm = std::chrono::milliseconds(50);
-        std::optional<Clock::time_point> nextLook;
+        // Unwatched while this process writes, until it has not committed for this long.
+        constexpr auto quiet = std::chrono::milliseconds(20);
+        std::optional<Clock::time_point> nextLook, watchAgain;
         bool confirming = false;
+        auto lastOwnCommit = [this] {
+            return Clock::time_point(Clock::duration(lastOwnCommit_.load(std::memory_order_relaxed)));
+        };
         for (;;) {
             // Without file events (another system, or no watch left) it looks ten times a second.
             if (inotify_ < 0 && !nextLook) nextLook = Clock::now() + std::chrono::milliseconds(100);
             int waitMs = -1;
-            if (nextLook) {
-                auto left = std::chrono::ceil<std::chrono::milliseconds>(*nextLook - Clock::now()).count();
-                waitMs = static_cast<int>(std::max<std::int64_t>(left, 0));
+            for (const auto& due : {nextLook, watchAgain}) {
+                if (!due) continue;
+                auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count();
+                int ms = static_cast<int>(std::max<std::int64_t>(left, 0));
+                waitMs = waitMs < 0 ? ms : std::min(waitMs, ms);
             }
             // Events wait in their queue while a look is due anyway.
             std::array<pollfd, 2> fds{pollfd{wake_[0], POLLIN, 0}, pollfd{inotify_, POLLIN, 0}};
-            if (poll(fds.data(), !nextLook && inotify_ >= 0 ? 2 : 1, waitMs) < 0) continue;
+            if (poll(fds.data(), !nextLook && watched_ ? 2 : 1, waitMs) < 0) continue;
             bool foreign = false;
             if (fds[0].revents & POLLIN) {
                 char what[64];
                 ssize_t n = read(wake_[0], what, sizeof what);
                 for (ssize_t i = 0; i < n; ++i) {
                     if (what[i] == 's') return;
-                    foreign = true;
+                    if (what[i] != 'w') {
+                        foreign = true;
+                    } else if (watched_) {
+                        unwatch();
+                        watchAgain = lastOwnCommit() + quiet;
+                        nextLook.reset();
+                        confirming = false;
+                    }
+                }
+            }
+            if (watchAgain && Clock::now() >= *watchAgain) {
+                if (Clock::now() - lastOwnCommit() < quiet) {
+                    watchAgain = lastOwnCommit() + quiet;
+                } else {
+                    // Whatever another process committed after this one's last commit shows now.
+                    watch();
+                    watchAgain.reset();
+                    nextLook = Clock::now();
                 }
             }
             if (!nextLook) {
@@ -346,7 +397,11 @@ private:
     std::optional<std::int64_t> lastVersion_;
     int wake_[2] = {-1, -1};
     int inotify_ = -1;
+    int watch_ = -1;
+    std::string folder_;
     std::array<std::string, 2> names_;
+    std::atomic<bool> watched_{false}, unwatchAsked_{false};
+    std::atomic<Clock::rep> lastOwnCommit_{0};  // of this process's last commit
     std::thread thread_;
 };
 
@@ -487,7 +542,10 @@ public:
             return rollback(result);
         }
         marks_.own = reached;
-        if (foreign && watcher_) watcher_->foreignCommitSeen();
+        if (watcher_) {
+            watcher_->ownCommit();
+            if (foreign) watcher_->foreignCommitSeen();
+        }
         checkpointIfDue();
         result.ok = true;
         return result;

@@ -148,6 +148,24 @@ TEST_P(DurabilityTest, InstancesOnOneDatabaseSeeEachOthersSends) {
     EXPECT_EQ(changedList(toA, target, "cant=1&nick0=Ann&score0=300"), "cant=1&nick0=Ann&score0=400");
 }
 
+// An instance that commits all the time still hears of another's commits.
+TEST_P(DurabilityTest, AnInstanceThatKeepsSendingSeesAnothersSends) {
+    ServiceProcess& a = start();
+    ServiceProcess& b = start();
+    Senders senders(a.port(), 4);
+    ASSERT_TRUE(senders.waitFor(50));
+    HttpClient toA(a.port()), toB(b.port());
+    const std::string target = "/loadAir.php?gameid=316&mod=3";
+    std::string before = toA.get(target).body;
+    for (int score : {300, 400}) {
+        EXPECT_EQ(toB.post("/submitAir.php", sendForm("Ann", std::to_string(score), 316, 3)).status, 200);
+        std::string seen = changedList(toA, target, before);
+        EXPECT_EQ(seen, "cant=1&nick0=Ann&score0=" + std::to_string(score));
+        before = seen;
+    }
+    EXPECT_TRUE(senders.waitFor(50));  // A was sending all along
+}
+
 BOTH_STORES(DurabilityTest);
 
 // Runs SQL on an SQLite file; the first column of the first row, or "" when there is none.
