@@ -68,10 +68,16 @@ std::shared_ptr<const PreparedReply> ListAnswers::load(ListKey list, ListReader&
 
 std::shared_ptr<const ListAnswers::Kept> ListAnswers::merge(const Kept& kept,
                                                             std::span<const Row> rows) const {
+    // A row that does not rank before the last of a full list stays out of it, and cannot raise
+    // a row in it either: most rows of a busy board change nothing.
+    bool full = kept.rows.size() >= static_cast<std::size_t>(length_);
+    auto staysOut = [&](const Row& row) { return full && !ranksBefore(row, kept.rows.back()); };
+    if (std::all_of(rows.begin(), rows.end(), staysOut)) return nullptr;
     std::vector<Row> next = kept.rows;
     std::unordered_map<std::string, std::size_t> placeOf;
     for (std::size_t i = 0; i < next.size(); ++i) placeOf.emplace(nicknameKey(next[i].nickname), i);
     for (const Row& row : rows) {
+        if (staysOut(row)) continue;
         auto [same, fresh] = placeOf.try_emplace(nicknameKey(row.nickname), next.size());
         if (fresh)
             next.push_back(row);
@@ -89,10 +95,15 @@ void ListAnswers::apply(std::span<const ListRow> changed) {
     for (const ListRow& r : changed) byList[r.list].push_back(r.row);
     std::vector<ListKey> touched;
     std::lock_guard lock(mutex_);
-    Lists next = *current_;
+    std::optional<Lists> next;
     for (const auto& [list, rows] : byList) {
         touched.push_back(list);
-        if (auto it = next.find(list); it != next.end()) it->second = merge(*it->second, rows);
+        auto it = current_->find(list);
+        if (it == current_->end()) continue;
+        if (auto merged = merge(*it->second, rows)) {
+            if (!next) next = *current_;
+            (*next)[list] = std::move(merged);
+        }
     }
     publish(std::move(next), touched);
 }
@@ -122,7 +133,7 @@ bool ListAnswers::refresh(std::span<const ListKey> lists, ListReader& reader) {
         } else if (it != next.end()) {
             // Rows only rise: what was read and what is kept are both true as far as they go,
             // whichever came later, so the higher of each stands.
-            it->second = merge(*it->second, *read[i]);
+            if (auto merged = merge(*it->second, *read[i])) it->second = std::move(merged);
         } else if (changesOf(lists[i]) == before[i]) {
             next.emplace(lists[i], keep(std::move(*read[i])));
         }
@@ -141,16 +152,18 @@ bool ListAnswers::refreshAll(ListReader& reader) {
     return refresh(lists, reader);
 }
 
-void ListAnswers::publish(Lists lists, std::span<const ListKey> touched) {
+void ListAnswers::publish(std::optional<Lists> lists, std::span<const ListKey> touched) {
     for (const ListKey& list : touched) ++changes_[list];
     // Only today's and yesterday's lists are served: forget the days before those.
     std::int64_t newest = allTime;
-    for (const auto& entry : lists) newest = std::max(newest, entry.first.day);
+    for (const auto& entry : lists ? *lists : *current_) newest = std::max(newest, entry.first.day);
     for (const auto& entry : changes_) newest = std::max(newest, entry.first.day);
     auto old = [&](const auto& entry) { return entry.first.day != allTime && entry.first.day < newest - 1; };
-    std::erase_if(lists, old);
     std::erase_if(changes_, old);
-    current_ = std::make_shared<const Lists>(std::move(lists));
+    // Readers pick up nothing new when no kept answer changed.
+    if (!lists) return;
+    std::erase_if(*lists, old);
+    current_ = std::make_shared<const Lists>(std::move(*lists));
     generation_.fetch_add(1, std::memory_order_release);
 }
 

@@ -57,10 +57,12 @@ public:
 
 private:
     std::shared_ptr<const Kept> keep(std::vector<Row> rows) const;
-    // The kept rows with these, each nickname at its higher score, ranked and cut to length.
+    // The kept rows with these, each nickname at its higher score, ranked and cut to length;
+    // nothing when that changes no row.
     std::shared_ptr<const Kept> merge(const Kept& kept, std::span<const Row> rows) const;
-    // Publishes the lists as changed; every list named has changed, for load(). mutex_ held.
-    void publish(Lists lists, std::span<const ListKey> touched);
+    // Publishes the lists (when any kept answer changed); every list named has changed, for
+    // load(). mutex_ held.
+    void publish(std::optional<Lists> lists, std::span<const ListKey> touched);
     std::uint64_t changesOf(ListKey list) const;  // mutex_ held
 
     int length_;

@@ -234,6 +234,15 @@ TEST(KeptAnswers, ACommitsRowsMergeIntoTheKeptListsAsTheStoreWouldRankThem) {
     answers.apply(older);
     EXPECT_EQ(bodyOf(answers.find(view, list)),
               "cant=3&nick0=Cid&score0=60&nick1=Ann&score1=50&nick2=Bob&score2=40");
+    // At the full list's edge: a tie reached later stays out, one reached earlier goes in.
+    const ListRow edge[] = {{list, {"Fay", 40, 11}}, {list, {"Gus", 39, 12}}};
+    answers.apply(edge);
+    EXPECT_EQ(bodyOf(answers.find(view, list)),
+              "cant=3&nick0=Cid&score0=60&nick1=Ann&score1=50&nick2=Bob&score2=40");
+    const ListRow earlier[] = {{list, {"Fay", 39, 12}}, {list, {"Hal", 40, 0}}};
+    answers.apply(earlier);
+    EXPECT_EQ(bodyOf(answers.find(view, list)),
+              "cant=3&nick0=Cid&score0=60&nick1=Ann&score1=50&nick2=Hal&score2=40");
 }
 
 TEST(KeptAnswers, AReadOvertakenByACommitIsNotKept) {
