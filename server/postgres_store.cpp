@@ -67,14 +67,12 @@ ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, re
 WHERE b.score < excluded.score
 RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
 )sql";
-// The other instances hear of a commit in a transaction of its own. A transaction that
-// notifies holds a lock through its commit, sync included, that every other notifying one
-// waits for: in the commit itself it would keep the instances from sharing their syncs. Being
-// told late matters to no one's data, so its commit does not wait for the disk.
-std::string noticeQuery(const std::string& literal) {
-    return "BEGIN; SET LOCAL synchronous_commit = off; SELECT pg_notify('leximba_lists', " + literal +
-           "); COMMIT;";
-}
+// The other instances hear of a commit in a transaction of its own, on a connection of its
+// own. A transaction that notifies holds a lock through its commit, sync included, that every
+// other notifying one waits for: in the commit itself it would keep the instances from sharing
+// their syncs. Being told late matters to no one's data, so its commit does not wait for the
+// disk, and the writer does not wait for its answer.
+constexpr const char* noticeQuery = "SELECT pg_notify('leximba_lists', $1)";
 // Each batch number leaves room for this many sends.
 constexpr std::size_t batchPlaces = 4096;
 
@@ -146,7 +144,8 @@ std::string arrayOf(const std::vector<T>& items, F field, bool quote) {
 class Link {
 public:
     using Prepare = std::function<bool(PGconn*, std::string&)>;
-    // `listening`: the connection receives notices while idle.
+    // `listening`: the connection may have something to read while idle (notices, or the answer
+    // to a statement sent without waiting for it).
     Link(std::string address, Prepare prepare, bool listening = false)
         : address_(std::move(address)), prepare_(std::move(prepare)), listening_(listening) {}
     Link(const Link&) = delete;
@@ -200,6 +199,8 @@ public:
         if (conn_) PQfinish(conn_);
         conn_ = nullptr;
     }
+    // The connection as it is, if any, unchecked.
+    PGconn* current() const { return conn_; }
     const std::string& address() const { return address_; }
 
 private:
@@ -336,7 +337,9 @@ class PostgresStore final : public ScoreStore {
 public:
     explicit PostgresStore(std::string address)
         : address_(std::move(address)),
-          writer_(address_, [this](PGconn* c, std::string& e) { return prepare(c, e); }) {}
+          writer_(address_, [this](PGconn* c, std::string& e) { return prepare(c, e); }),
+          notifier_(
+              address_, [this](PGconn* c, std::string& e) { return prepareNotifier(c, e); }, true) {}
 
     bool open(std::string& error) {
         PGconn* conn = writer_.ready(error);
@@ -488,26 +491,48 @@ public:
     }
 
 private:
-    // The notice of a commit, to every instance listening. Should the link break here, the
-    // others learn of these lists when they next change or when they find the database again.
-    void tell(const std::string& notice) {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            std::string error;
-            PGconn* conn = writer_.ready(error);
-            if (!conn) continue;
-            char* literal = PQescapeLiteral(conn, notice.data(), notice.size());
-            if (!literal) return;
-            Result r = exec(conn, noticeQuery(literal).c_str());
-            PQfreemem(literal);
-            if (succeeded(r)) return;
-            if (PQstatus(conn) == CONNECTION_OK && PQtransactionStatus(conn) != PQTRANS_IDLE)
-                Result{PQexec(conn, "ROLLBACK"), &PQclear};
-            writer_.checkAfterFailure();
+    // The notice of a commit, to every instance listening, sent without waiting for its answer:
+    // that is read before the next notice goes, and a notice that failed is sent again then,
+    // once. Should the link break for good, the others learn of these lists when they next
+    // change or when they find the database again.
+    void tell(std::string notice) {
+        if (!told()) send(pendingNotice_);
+        pendingNotice_ = std::move(notice);
+        send(pendingNotice_);
+    }
+    // Whether the notice sent last went out (or none is waiting).
+    bool told() {
+        if (!noticeSent_) return true;
+        noticeSent_ = false;
+        PGconn* conn = notifier_.current();
+        bool ok = conn != nullptr;
+        while (PGresult* r = conn ? PQgetResult(conn) : nullptr) {
+            ok = ok && PQresultStatus(r) == PGRES_TUPLES_OK;
+            PQclear(r);
         }
+        if (!ok) notifier_.drop();
+        return ok;
+    }
+    void send(const std::string& notice) {
+        std::string error;
+        PGconn* conn = notifier_.ready(error);
+        if (!conn) return;
+        const char* values[] = {notice.c_str()};
+        noticeSent_ = PQsendQueryPrepared(conn, "notice", 1, values, nullptr, nullptr, 0) == 1;
+        if (!noticeSent_) notifier_.drop();
+    }
+
+    bool prepareNotifier(PGconn* conn, std::string& error) {
+        Result set = exec(conn, "SET synchronous_commit = off");
+        if (!succeeded(set)) {
+            error = errorOf(conn, set.get());
+            return false;
+        }
+        writerPid_ = PQbackendPID(conn);
+        return prepareStatement(conn, "notice", noticeQuery, error);
     }
 
     bool prepare(PGconn* conn, std::string& error) {
-        writerPid_ = PQbackendPID(conn);
         // Before the table exists (the first connection makes it) there is nothing to prepare.
         Result exists = exec(conn, "SELECT to_regclass('leximba_best') IS NOT NULL");
         if (!succeeded(exists)) {
@@ -523,7 +548,10 @@ private:
     std::string address_;
     Link writer_;  // the writer thread's: commits, removals and its reads
     PostgresReader writerReader_{writer_};
-    std::atomic<int> writerPid_{0};       // its server process, whose own notices are no news
+    Link notifier_;                       // the writer thread's too: notices of its commits
+    std::string pendingNotice_;           // the notice sent last
+    bool noticeSent_ = false;             // and its answer not yet read
+    std::atomic<int> writerPid_{0};       // the notifier's server process, whose notices are no news
     std::unique_ptr<Listener> listener_;  // last: its thread stops first
 };
 
