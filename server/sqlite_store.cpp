@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -433,6 +434,11 @@ public:
 
 private:
     void run() {
+#ifdef __linux__
+        // Copying the log can wait: on a busy machine the writer, whose sends wait for it,
+        // comes first. (On Linux the niceness is the thread's own.)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stopping_ || due_; });
