@@ -14,9 +14,11 @@ GroupCommitter::GroupCommitter(ScoreStore& store, ListAnswers& answers, const Ca
       retention_(retention),
       maxBatch_(maxBatch == 0 ? 1 : maxBatch),
       log_(log),
-      answerThread_([this] { runAnswers(); }),
-      syncThread_([this] { runSyncs(); }),
-      thread_([this] { run(); }) {}
+      answerThread_([this] { runAnswers(); }) {
+    for (int i = 0; i < std::max(1, store_.syncsAtOnce()); ++i)
+        syncThreads_.emplace_back([this] { runSyncs(); });
+    thread_ = std::thread([this] { run(); });
+}
 
 void GroupCommitter::stop() {
     {
@@ -27,7 +29,8 @@ void GroupCommitter::stop() {
     if (thread_.joinable()) thread_.join();
     // The writer is done: what it wrote is synced and answered before the store closes.
     written_.stop();
-    if (syncThread_.joinable()) syncThread_.join();
+    for (std::thread& t : syncThreads_)
+        if (t.joinable()) t.join();
     synced_.stop();
     if (answerThread_.joinable()) answerThread_.join();
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Group commit: sends from every connection queue up for one writer thread, which stores
-// whatever has gathered in one transaction. A second thread makes the commits durable: one sync
-// serves every commit written since the previous one, so the writer's work on the next batch
-// overlaps the wait for the disk. Once synced, a third thread merges the raised rows into the
-// kept list answers and reports each outcome, while the next sync already waits. Between batches, and never
-// ahead of a waiting send, the writer removes the rows of days older than the retention in small steps.
+// whatever has gathered in one transaction. Sync threads make the commits durable, as many at
+// once as the store allows: a sync serves every commit written since another sync last took
+// its share, so the writer's work on the next batch overlaps the wait for the disk, and a sync
+// need not wait for one already waiting. Once synced, one more thread merges the raised rows
+// into the kept list answers and reports each outcome. Between batches, and never ahead of a
+// waiting send, the writer removes the rows of days older than the retention in small steps.
 
 #include <chrono>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "server/day_clock.h"
 #include "server/list_answers.h"
@@ -53,7 +55,7 @@ public:
             std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        ready_.notify_one();
+        ready_.notify_all();
     }
 
 private:
@@ -136,7 +138,7 @@ private:
     bool failing_ = false;
 
     std::thread answerThread_;  // last: these start once the rest is ready
-    std::thread syncThread_;
+    std::vector<std::thread> syncThreads_;
     std::thread thread_;
 };
 

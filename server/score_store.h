@@ -94,6 +94,9 @@ public:
         (void)error;
         return true;
     }
+    // How many threads may be in sync() at once, each making durable what was written before
+    // its own call began.
+    virtual int syncsAtOnce() const { return 1; }
     // Removes at most `limit` rows of the board's daily lists of days before `day`; all-time
     // rows stay. How many went, or nothing when the store failed.
     virtual std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) = 0;

@@ -559,22 +559,41 @@ public:
 
     bool sync(std::string& error) override {
         // The log of commits is all that holds them until a checkpoint, which syncs itself.
-#ifdef __linux__
-        int synced = fdatasync(log_);
-#else
-        int synced = fsync(log_);
-#endif
-        if (synced != 0) {
-            error = std::string("cannot sync the write-ahead log: ") + std::strerror(errno);
-            return false;
+        // Each sync at a time has a descriptor of its own: the system tells a failure to write
+        // the file back once on each open descriptor, so every sync that runs while or after
+        // pages failed hears of it.
+        int log;
+        {
+            std::lock_guard lock(logsMutex_);
+            log = freeLogs_.back();
+            freeLogs_.pop_back();
         }
+#ifdef __linux__
+        int synced = fdatasync(log);
+#else
+        int synced = fsync(log);
+#endif
+        int failure = errno;
         // Synced where SQLite still writes, not a file that went away under another name.
         struct stat st {};
-        if (fstat(log_, &st) != 0 || st.st_nlink == 0) {
+        bool there = fstat(log, &st) == 0 && st.st_nlink > 0;
+        {
+            std::lock_guard lock(logsMutex_);
+            freeLogs_.push_back(log);
+        }
+        if (synced != 0) {
+            error = std::string("cannot sync the write-ahead log: ") + std::strerror(failure);
+            return false;
+        }
+        if (!there) {
             error = "the write-ahead log was removed";
             return false;
         }
         return true;
+    }
+    // Two: on the disks measured, a second sync begun while one waits returns about as soon.
+    int syncsAtOnce() const override {
+        return static_cast<int>(logs_.size());
     }
 
     std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) override {
@@ -659,10 +678,13 @@ private:
     // names it, synced once so that the name stays after a power cut.
     bool openLog(std::string& error) {
         std::string wal = path_ + "-wal";
-        log_ = ::open(wal.c_str(), O_RDWR | O_CLOEXEC);
-        if (log_ < 0) {
-            error = "cannot open the write-ahead log " + wal + ": " + std::strerror(errno);
-            return false;
+        for (FileHandle& log : logs_) {
+            log = ::open(wal.c_str(), O_RDWR | O_CLOEXEC);
+            if (log < 0) {
+                error = "cannot open the write-ahead log " + wal + ": " + std::strerror(errno);
+                return false;
+            }
+            freeLogs_.push_back(log);
         }
         std::filesystem::path file(path_);
         std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
@@ -753,7 +775,9 @@ private:
 
     std::string path_;
     Connection conn_;
-    FileHandle log_;
+    std::array<FileHandle, 2> logs_;  // the write-ahead log, once for each sync at a time
+    std::mutex logsMutex_;
+    std::vector<int> freeLogs_;  // of those, the ones no sync uses
     Statement begin_, commit_, insert_, raise_, spelling_, readCounter_, writeCounter_, remove_;
     SqliteReader writerReader_;  // on conn_
     CommitMarks marks_;

@@ -10,6 +10,7 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -297,15 +298,23 @@ TEST(KeptAnswers, OnlyTodayYesterdayAndAllTimeAreKept) {
 // Holds the threads that reach it until the test lets them on, one by one or many at once.
 class Gate {
 public:
-    void pass() {
+    // Which arrival this was, from 1.
+    int pass() {
         std::unique_lock lock(mutex_);
         int mine = ++reached_;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return allowed_ >= mine; });
+        changed_.wait(lock, [&] { return allowed_ >= mine || single_.count(mine); });
+        return mine;
     }
     void allow(int more) {
         std::lock_guard lock(mutex_);
         allowed_ += more;
+        changed_.notify_all();
+    }
+    // Lets on one arrival, ahead of those before it.
+    void allowOnly(int arrival) {
+        std::lock_guard lock(mutex_);
+        single_.insert(arrival);
         changed_.notify_all();
     }
     void waitReached(int count) {
@@ -317,6 +326,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int reached_ = 0, allowed_ = 0;
+    std::set<int> single_;
 };
 
 // A store in memory that counts rows of old days and records what was asked of it.
@@ -341,10 +351,11 @@ public:
         return r;
     }
     bool sync(std::string&) override {
-        if (syncGate) syncGate->pass();
+        int call = syncGate ? syncGate->pass() : 0;
         ++syncs;
-        return true;
+        return !failSyncs.count(call);
     }
+    int syncsAtOnce() const override { return lanes; }
     std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) override {
         calls.push_back({board, day});
         ++callCount;
@@ -364,6 +375,8 @@ public:
     bool failCommits = false;
     Gate* commitGate = nullptr;        // when set, each commit waits there
     Gate* syncGate = nullptr;          // and each sync
+    std::set<int> failSyncs;           // the syncs that fail, by their arrival at syncGate
+    int lanes = 1;                     // syncs at once
     std::vector<std::size_t> batches;  // the sends of each commit (the writer's thread only)
     std::atomic<int> syncs{0};         // syncs done
 
@@ -451,6 +464,49 @@ TEST(Writer, SendsShareACommitAndCommitsShareASyncThatComesBeforeTheirAnswers) {
                                                              {"c2", 2},
                                                              {"c3", 2},
                                                              {"d", 3}}));
+}
+
+TEST(Writer, SyncsAtOnceEachAnswerTheirOwnCommitsWhicheverReturnsFirst) {
+    Parts p;
+    FakeLists lists;
+    FakeStore store(lists);
+    Gate syncs;
+    store.syncGate = &syncs;
+    store.lanes = 2;
+    store.failSyncs = {1};
+    ListAnswers answers(100);
+    GroupCommitter committer(store, answers, p.calendar, Retention{}, 16, p.log);
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::map<std::string, std::optional<SendOutcome>> outcomes;
+    auto send = [&](std::string nickname) {
+        committer.submit(Send{{304, 100}, nickname, 50, 20000}, [&, nickname](std::optional<SendOutcome> o) {
+            std::lock_guard lock(mutex);
+            outcomes[nickname] = o;
+            answered.notify_all();
+        });
+    };
+    auto waitAnswers = [&](std::size_t count) {
+        std::unique_lock lock(mutex);
+        return answered.wait_for(lock, std::chrono::seconds(10), [&] { return outcomes.size() >= count; });
+    };
+    send("a");
+    syncs.waitReached(1);  // a's sync waits for the disk
+    send("b");
+    syncs.waitReached(2);  // and b's beside it
+    syncs.allowOnly(2);
+    ASSERT_TRUE(waitAnswers(1)) << "b waits for a's sync";
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(outcomes, (std::map<std::string, std::optional<SendOutcome>>{{"b", SendOutcome::Stored}}));
+    }
+    // The first sync fails after the second returned: only its own send is said not stored.
+    syncs.allowOnly(1);
+    ASSERT_TRUE(waitAnswers(2));
+    committer.stop();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(outcomes, (std::map<std::string, std::optional<SendOutcome>>{{"a", std::nullopt},
+                                                                           {"b", SendOutcome::Stored}}));
 }
 
 TEST(Writer, AFailedCommitIsReportedAndItsListsAreReadAgain) {
