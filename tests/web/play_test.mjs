@@ -70,7 +70,8 @@ before(async () => {
   tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'leximba-web-'));
   // The desktop's pictures of the same scenes.
   pictures = path.join(tmp, 'gallery');
-  execFileSync(galleryBinary, [pictures, 'shell_menu_first_launch', 'round_sentence', 'leaderboard_results_rows'],
+  execFileSync(galleryBinary, [pictures, 'shell_menu_first_launch', 'round_sentence', 'leaderboard_results_rows',
+    'already_running'],
     { stdio: ['ignore', 'ignore', 'inherit'] });
 
   service = spawn(serviceBinary, ['--database', path.join(tmp, 'board.db'), '--port', '0', '--print-port',
@@ -257,15 +258,16 @@ async function storedGame(page) {
 }
 
 // The page going to the background and coming back, then being left: each flushes what the
-// game holds.
-async function hideAndLeave(page) {
-  await page.evaluate(() => {
+// game holds. `lockBy`: another tab's heartbeat put in the storage first.
+async function hideAndLeave(page, lockBy = '') {
+  await page.evaluate((by) => {
+    if (by) localStorage.setItem('leximba.lock', `${by} ${Date.now()}`);
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
     delete document.visibilityState;
     document.dispatchEvent(new Event('visibilitychange'));
     window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));
-  });
+  }, lockBy);
 }
 
 // A second tab of the game on the same origin: it says the game is already running (the
@@ -281,6 +283,8 @@ async function secondTab(context, first, profileBy) {
   assert.equal(await textOf(second, 'alreadyRunning/mcRunning/tf_title'), 'ALREADY RUNNING');
   assert.match(await textOf(second, 'alreadyRunning/mcRunning/tf_body'), /^LEXIMBA IS ALREADY OPEN ON THIS DEVICE\./);
   assert.ok(!(await nodes(second)).some((n) => n.path.startsWith('menu/')), 'no game behind the notice');
+  await second.waitForTimeout(600);  // the notice has come in
+  await looksLikeDesktop(second, await stageShot(second), 'already_running');
   assert.deepEqual(await second.evaluate(() => window.leximba.profile()), { state: 'elsewhere', by: profileBy });
   await hideAndLeave(second);
   assert.deepEqual(await storedGame(first), before, 'the second tab wrote nothing');
@@ -400,6 +404,19 @@ test('a second tab of the game says it is already running, writes nothing while 
   await tap(first, 'menu/mcUpdate/btnClose');
   await tap(first, 'menu/g1');
   await tap(first, 'articles/menu/b1');
+
+  // A tab whose notice is closed leaves, and asks the tab that plays to come forward.
+  await first.evaluate(() => {
+    window.asked = [];
+    new BroadcastChannel('leximba').onmessage = (e) => window.asked.push(e.data);
+  });
+  const leaving = await context.newPage();
+  await leaving.goto(`http://127.0.0.1:${port}/play/`);
+  await tap(leaving, 'alreadyRunning/mcRunning/btnOk');
+  await leaving.waitForURL((u) => !/\/play\/$/.test(u.href), { timeout: 5000 });
+  await first.waitForFunction(() => window.asked.length > 0, null, { timeout: 5000 });
+  assert.deepEqual(await first.evaluate(() => window.asked), ['forward']);
+
   const { second, problems: secondProblems } = await secondTab(context, first, 'lock');
 
   // The first plays a round; the second, flushing meanwhile, keeps off what it writes.
@@ -430,8 +447,19 @@ test('without Web Locks a heartbeat in the storage keeps a second tab from writi
   await first.goto(`http://127.0.0.1:${port}/play/`);
   await tap(first, 'menu/mcUpdate/btnClose');
   const { second, problems: secondProblems } = await secondTab(context, first, 'heartbeat');
-  await first.close();
+  await first.close({ runBeforeUnload: true });
   await tookOver(second, 0);
+
+  // A tab frozen in the background past the heartbeat's timeout finds, when it runs again,
+  // that another tab took the profile: it writes nothing more and waits in its turn.
+  const kept = await storedGame(second);
+  await tap(second, 'menu/btnMenu/btnClose');
+  await tap(second, 'menu/btnMenu/btnMute');  // kept at the next flush
+  const reloaded = second.waitForEvent('load');
+  await hideAndLeave(second, 'elsewhere');
+  await reloaded;
+  await waitForNode(second, 'alreadyRunning/mcRunning/tf_title');
+  assert.deepEqual(await storedGame(second), kept, 'the tab that lost the profile wrote nothing');
   assert.deepEqual([...problems, ...secondProblems], []);
   await context.close();
 });
