@@ -263,8 +263,9 @@ mergeInto(LibraryManager.library, {
   // LX.profile is 'asking' until the answer comes, 'held' while this page writes the
   // stores, 'elsewhere' while another page does (this one waits to take over), 'lost' when
   // another page took the profile from this one (the heartbeat only: this page reloads and
-  // waits). _lxw_profile(1) tells the game that the page holds it, _lxw_profile(0) that
-  // another does.
+  // waits), 'gone' once this page has let it go (it left the game, or went into the
+  // browser's cache of pages). _lxw_profile(1) tells the game that the page holds it,
+  // _lxw_profile(0) that another does.
   //
   // Where the browser has Web Locks (in a secure context: https or this machine) the lock
   // lives as long as the page; a page that finds it taken waits in the lock's queue and
@@ -282,7 +283,7 @@ mergeInto(LibraryManager.library, {
     LX.profile = 'asking';
     LX.profileBy = 'none';
     var tell = function (held) {
-      if (LX.stopped || LX.profile === 'lost') return;
+      if (LX.stopped || LX.profile === 'lost' || LX.profile === 'gone') return;
       var was = LX.profile;
       LX.profile = held ? 'held' : 'elsewhere';
       if (was !== LX.profile) {
@@ -291,27 +292,11 @@ mergeInto(LibraryManager.library, {
       }
     };
 
-    // The holder is asked to come forward by a page that leaves. Browsers let a page bring
-    // itself forward only in answer to the player's own gesture in it, so most ignore
-    // the focus; nothing else is done about it.
-    if (typeof BroadcastChannel === 'function') {
-      try {
-        LX.channel = new BroadcastChannel('leximba');
-        LX.channel.onmessage = function (e) {
-          if (e.data === 'forward' && LX.profile === 'held') { try { window.focus(); } catch (err) {} }
-        };
-      } catch (err) { LX.channel = null; }
-    }
-    LX.leaveProfile = function () {
-      if (LX.profile === 'elsewhere' && LX.channel) LX.channel.postMessage('forward');
-      if (LX.lockWait) LX.lockWait.abort();
-      if (LX.beatTimer) clearInterval(LX.beatTimer);
-    };
-
     // ---- the heartbeat
     var holderOf = function (value) {
-      var at = value ? Number(value.slice(value.indexOf(' ') + 1)) : NaN;
-      return value && value.indexOf(' ') > 0 && isFinite(at) ? { id: value.slice(0, value.indexOf(' ')), at: at } : null;
+      var space = value ? value.indexOf(' ') : -1;
+      var at = space > 0 ? Number(value.slice(space + 1)) : NaN;
+      return isFinite(at) ? { id: value.slice(0, space), at: at } : null;
     };
     // The live holder's page, or null when the profile is free.
     var liveHolder = function () {
@@ -346,9 +331,51 @@ mergeInto(LibraryManager.library, {
       }
       return true;
     };
+    // After the page's last flush: the profile is free for the next page at once.
+    var release = function () {
+      if (LX.profileBy === 'heartbeat') {
+        try {
+          var h = holderOf(localStorage.getItem(key));
+          if (h && h.id === id) localStorage.removeItem(key);
+        } catch (err) {}
+      }
+      if (LX.releaseLock) LX.releaseLock();
+      LX.releaseLock = null;
+      if (LX.lockWait) LX.lockWait.abort();
+      if (LX.beatTimer) clearInterval(LX.beatTimer);
+      if (LX.claimTimer) clearInterval(LX.claimTimer);
+      if (LX.profile !== 'lost') LX.profile = 'gone';
+    };
+
+    // A page that leaves lets the profile go, and asks the holder to come forward.
+    // Browsers let a page bring itself forward only in answer to the player's own gesture
+    // in it, so most ignore the holder's focus; nothing else is done about it.
+    if (typeof BroadcastChannel === 'function') {
+      try {
+        LX.channel = new BroadcastChannel('leximba');
+        LX.channel.onmessage = function (e) {
+          if (e.data === 'forward' && LX.profile === 'held') { try { window.focus(); } catch (err) {} }
+        };
+      } catch (err) { LX.channel = null; }
+    }
+    LX.leaveProfile = function () {
+      if (LX.profile === 'elsewhere' && LX.channel) LX.channel.postMessage('forward');
+      release();
+    };
+    // Registered after the game's own: the stores are written before the profile goes. A
+    // page the browser keeps in its cache of pages lets it go too; brought back, it starts
+    // afresh, since another page may have written the stores meanwhile. (A heartbeat is
+    // let go on every pagehide: nothing else would free it.)
+    window.addEventListener('pagehide', function (e) {
+      if (LX.profile === 'held' && (e.persisted || LX.profileBy === 'heartbeat')) release();
+    });
+    window.addEventListener('pageshow', function (e) {
+      if (e.persisted && LX.profile === 'gone' && !LX.stopped) location.reload();
+    });
+
     var claiming = false;
     var claim = function () {
-      if (LX.stopped || claiming || LX.profile === 'held' || LX.profile === 'lost') return;
+      if (LX.stopped || claiming || LX.profile !== 'asking' && LX.profile !== 'elsewhere') return;
       var other;
       try {
         other = liveHolder();
@@ -373,25 +400,15 @@ mergeInto(LibraryManager.library, {
     var heartbeat = function () {
       LX.profileBy = 'heartbeat';
       window.addEventListener('storage', function (e) {
-        if (e.key === key || e.key === null) {
-          if (LX.profile === 'elsewhere') claim();
-          else if (LX.profile === 'held' && !stillOurs()) lose();
-        }
+        if (e.key !== key && e.key !== null) return;
+        if (LX.profile === 'elsewhere') claim();
+        else if (LX.profile === 'held' && !stillOurs()) lose();
       });
-      // Registered after the game's own: the stores are written before the profile goes.
-      window.addEventListener('pagehide', function () {
-        if (LX.profile !== 'held') return;
-        try {
-          var h = holderOf(localStorage.getItem(key));
-          if (h && h.id === id) localStorage.removeItem(key);
-        } catch (err) {}
-      });
-      window.addEventListener('pageshow', function (e) { if (e.persisted) LX.profileCheck(); });
       document.addEventListener('visibilitychange', function () {
         if (document.visibilityState === 'visible') LX.profileCheck();
       });
       // The page that waits looks again now and then (a holder that was killed says nothing).
-      setInterval(function () { if (LX.profile === 'elsewhere' || LX.profile === 'asking') claim(); }, beatMs);
+      LX.claimTimer = setInterval(claim, beatMs);
       claim();
     };
 
@@ -401,24 +418,23 @@ mergeInto(LibraryManager.library, {
       heartbeat();
       return;
     }
-    var forever = function () { return new Promise(function () {}); };
+    // Held until the page lets it go, or the page ends; a page that has left lets it go
+    // at once, to the next page.
+    var hold = function () {
+      if (LX.stopped || LX.profile === 'gone') return undefined;
+      tell(true);
+      return new Promise(function (resolve) { LX.releaseLock = resolve; });
+    };
     var wait = function () {
       LX.lockWait = new AbortController();
-      locks.request(lockName, { signal: LX.lockWait.signal }, function () {
-        if (LX.stopped) return undefined;  // the page left meanwhile: the next page takes it
-        tell(true);
-        return forever();
-      }).catch(function () {});
+      locks.request(lockName, { signal: LX.lockWait.signal }, hold).catch(function () {});
     };
     LX.profileBy = 'lock';
     locks.request(lockName, { ifAvailable: true }, function (lock) {
-      if (!lock) {
-        tell(false);
-        wait();
-        return undefined;
-      }
-      tell(true);
-      return forever();
+      if (lock) return hold();
+      tell(false);
+      wait();
+      return undefined;
     }).catch(function () {
       // The lock refused (a sandboxed page, a storage the browser blocks): the heartbeat.
       if (LX.profile === 'asking') heartbeat();
