@@ -1,8 +1,9 @@
 // The browser game on a phone-sized, touch-screen Chromium against the real service on
 // loopback: a round of articles played by taps from the main menu to the results, the score
 // sent and read back on the board, the best and the overall score still there after a
-// reload, an unreadable store kept aside, and the menu, a round and the board looking like
-// the desktop's pictures of them.
+// reload, an unreadable store kept aside, a second tab of the game kept from writing until
+// the first has gone, and the menu, a round and the board looking like the desktop's
+// pictures of them.
 //
 // Needs: the browser build (build/web-test/play), the service and the gallery of the
 // default build, Chromium (on PATH, or LEXIMBA_CHROMIUM) and playwright-core (npm ci here).
