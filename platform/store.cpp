@@ -94,6 +94,9 @@ void Store::load() {
     if (withinDepth(file.content, maxDepth)) doc = nlohmann::json::parse(file.content, nullptr, false);
     if (!doc.is_object()) {
         files_.keepAside(name_);
+        // Where it could not be moved (a full disk), it is copied before the first write
+        // takes its place.
+        if (files_.read(name_).status != Status::Missing) keepOriginal_ = true;
         recovered_ = true;
         lastWritten_ = serialise();
         return;

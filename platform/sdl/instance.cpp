@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,8 +64,19 @@ bool SingleInstance::askFirstForward() const {
     // With no copy listening, the open fails at once rather than wait.
     int fd = ::open(wakeFile().c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
+    // The first copy may close its end between our open and write: that must not end this
+    // copy by SIGPIPE. Hold the signal for this thread and take back one it raised.
+    sigset_t pipeSignal, before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
     char byte = 1;
     bool ok = ::write(fd, &byte, 1) == 1;
+    if (!ok && errno == EPIPE && !sigismember(&before, SIGPIPE)) {
+        const timespec none{};
+        sigtimedwait(&pipeSignal, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::close(fd);
     return ok;
 }

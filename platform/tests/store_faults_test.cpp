@@ -89,6 +89,28 @@ TEST_F(StoreFaultTest, AFileNestedBeyondTheLimitIsKeptAsideAndTheStoreStartsEmpt
     EXPECT_EQ(onDisk("profile")["deep"], json::parse(deepest)) << "a value of another kind is kept";
 }
 
+TEST_F(StoreFaultTest, AFileThatCannotBeMovedAsideIsCopiedBeforeItIsWrittenOver) {
+    // A full disk at start: the file that does not parse stays where it is.
+    const std::string damaged = R"({"nick":"ZOE","score":12)";
+    writeFile("profile", damaged);
+    testing::FaultyStoreFiles faulty(*files);
+    faulty.failWrites = true;
+    Stores run(faulty);
+    Store& s = run.open("profile");
+    EXPECT_TRUE(s.recovered());
+    s.set("score", 1);
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(readFile(files->fileOf("profile")), damaged);
+    // Room again: the damaged file is kept before the new one takes its place.
+    faulty.failWrites = false;
+    ASSERT_TRUE(s.flush());
+    EXPECT_EQ(onDisk("profile")["score"], 1);
+    std::vector<std::string> kept;
+    for (auto& p : filesStarting("profile."))
+        if (p != files->fileOf("profile")) kept.push_back(readFile(p));
+    EXPECT_EQ(kept, std::vector<std::string>{damaged});
+}
+
 TEST_F(StoreFaultTest, AFileThatCannotBeReadIsNeverWrittenOverAndItsWritesStayPending) {
     // A folder where the file should be is there, and cannot be read (whoever runs the test).
     fs::create_directory(files->fileOf("profile"));

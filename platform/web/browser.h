@@ -8,6 +8,10 @@ void lx_start();
 void lx_leave();
 void lx_wake(int wait);  // 0: the next frame; > 0: in that many ms; < 0: only on an event
 void lx_set_text_input(int on);
+// Asks for the profile: the answer comes through lxw_profile, once the page knows whether
+// it holds it, and again when a page that waited takes it over.
+void lx_profile_claim();
+int lx_profile_held();  // 1 while this page may write the stores
 
 void lx_first_frame();  // marks the moment on the page's timeline, for the load figure
 // From here on, drawing stays in the whole pixels (x, y, w, h), cleared to black, and

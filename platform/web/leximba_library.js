@@ -184,10 +184,13 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pagehide', function () { _lxw_finish(); });
 
     // Stops the loop and leaves: back in the history, or a plain note where there is none.
+    // A page that waited for the profile waits no longer, and asks the page that holds it
+    // to come forward.
     LX.leave = function () {
       if (LX.stopped) return;
       LX.stopped = true;
       _lxw_finish();
+      if (LX.leaveProfile) LX.leaveProfile();
       if (LX.raf) cancelAnimationFrame(LX.raf);
       if (LX.timer) clearTimeout(LX.timer);
       var note = document.getElementById('closed');
@@ -198,6 +201,8 @@ mergeInto(LibraryManager.library, {
     // For tests and for looking into the running game: the shown named nodes with their
     // boxes in CSS pixels and their texts.
     window.leximba = {
+      // Whether this page holds the profile, and how the pages keep it apart.
+      profile: function () { return { state: LX.profile || 'asking', by: LX.profileBy || 'none' }; },
       // The audio output's state ('none' before the first press) and the effects made.
       sound: function () {
         return { state: LX.audio ? LX.audio.state : 'none', effects: LX.buffers ? LX.buffers.filter(Boolean).length : 0,
@@ -251,6 +256,194 @@ mergeInto(LibraryManager.library, {
     };
     LX.watchRatio();
     LX.resize();
+  },
+
+  // ---- the profile: one page of the origin at a time writes the stores
+  //
+  // LX.profile is 'asking' until the answer comes, 'held' while this page writes the
+  // stores, 'elsewhere' while another page does (this one waits to take over), 'lost' when
+  // another page took the profile from this one (the heartbeat only: this page reloads and
+  // waits), 'gone' once this page has let it go (it left the game, or went into the
+  // browser's cache of pages). _lxw_profile(1) tells the game that the page holds it,
+  // _lxw_profile(0) that another does.
+  //
+  // Where the browser has Web Locks (in a secure context: https or this machine) the lock
+  // lives as long as the page; a page that finds it taken waits in the lock's queue and
+  // gets it when the holder closes or reloads. Elsewhere (older browsers, and every
+  // browser on a plain-http address of the local network) a heartbeat in localStorage
+  // stands in: the holder renews "<page> <time>" under leximba.lock, removes it when the
+  // page goes, and checks that it is still its own before each write; a heartbeat older
+  // than staleMs is free (a page that was killed, or frozen in the background: it finds
+  // the profile gone when it runs again, before it writes).
+  lx_profile_claim__deps: ['$LX'],
+  lx_profile_claim: function () {
+    var lockName = 'leximba-profile', key = 'leximba.lock';
+    var beatMs = 2000, staleMs = 8000, settleMs = 300;
+    var id = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
+    LX.profile = 'asking';
+    LX.profileBy = 'none';
+    var tell = function (held) {
+      if (LX.stopped || LX.profile === 'lost' || LX.profile === 'gone') return;
+      var was = LX.profile;
+      LX.profile = held ? 'held' : 'elsewhere';
+      if (was !== LX.profile) {
+        _lxw_profile(held ? 1 : 0);
+        LX.after();
+      }
+    };
+
+    // ---- the heartbeat
+    var holderOf = function (value) {
+      var space = value ? value.indexOf(' ') : -1;
+      var at = space > 0 ? Number(value.slice(space + 1)) : NaN;
+      return isFinite(at) ? { id: value.slice(0, space), at: at } : null;
+    };
+    // The live holder's page, or null when the profile is free.
+    var liveHolder = function () {
+      var h = holderOf(localStorage.getItem(key));
+      if (!h) return null;
+      var age = Date.now() - h.at;
+      return age > staleMs || age < -staleMs ? null : h.id;  // a clock set back frees it too
+    };
+    var stamp = function () { localStorage.setItem(key, id + ' ' + Date.now()); };
+    // In the holding page: whether the profile is still its own, renewed if so. A
+    // heartbeat gone stale that no page took is still this page's.
+    var stillOurs = function () {
+      try {
+        var h = holderOf(localStorage.getItem(key));
+        if (h && h.id !== id && liveHolder() !== null) return false;
+        stamp();
+      } catch (err) {}  // the storage refuses: nothing can be written over this page anyway
+      return true;
+    };
+    var lose = function () {
+      if (LX.profile !== 'held') return;
+      LX.profile = 'lost';
+      if (LX.beatTimer) clearInterval(LX.beatTimer);
+      // The page starts again, as a page that waits; nothing it holds is written.
+      setTimeout(function () { location.reload(); }, 0);
+    };
+    LX.profileCheck = function () {
+      if (LX.profile !== 'held') return false;
+      if (LX.profileBy === 'heartbeat' && !stillOurs()) {
+        lose();
+        return false;
+      }
+      return true;
+    };
+    // After the page's last flush: the profile is free for the next page at once.
+    var release = function () {
+      if (LX.profileBy === 'heartbeat') {
+        try {
+          var h = holderOf(localStorage.getItem(key));
+          if (h && h.id === id) localStorage.removeItem(key);
+        } catch (err) {}
+      }
+      if (LX.releaseLock) LX.releaseLock();
+      LX.releaseLock = null;
+      if (LX.lockWait) LX.lockWait.abort();
+      if (LX.beatTimer) clearInterval(LX.beatTimer);
+      if (LX.claimTimer) clearInterval(LX.claimTimer);
+      if (LX.profile !== 'lost') LX.profile = 'gone';
+    };
+
+    // A page that leaves lets the profile go, and asks the holder to come forward.
+    // Browsers let a page bring itself forward only in answer to the player's own gesture
+    // in it, so most ignore the holder's focus; nothing else is done about it.
+    if (typeof BroadcastChannel === 'function') {
+      try {
+        LX.channel = new BroadcastChannel('leximba');
+        LX.channel.onmessage = function (e) {
+          if (e.data === 'forward' && LX.profile === 'held') { try { window.focus(); } catch (err) {} }
+        };
+      } catch (err) { LX.channel = null; }
+    }
+    LX.leaveProfile = function () {
+      if (LX.profile === 'elsewhere' && LX.channel) LX.channel.postMessage('forward');
+      release();
+    };
+    // Registered after the game's own: the stores are written before the profile goes. A
+    // page the browser keeps in its cache of pages lets it go too; brought back, it starts
+    // afresh, since another page may have written the stores meanwhile. (A heartbeat is
+    // let go on every pagehide: nothing else would free it.)
+    window.addEventListener('pagehide', function (e) {
+      if (LX.profile === 'held' && (e.persisted || LX.profileBy === 'heartbeat')) release();
+    });
+    window.addEventListener('pageshow', function (e) {
+      if (e.persisted && LX.profile === 'gone' && !LX.stopped) location.reload();
+    });
+
+    var claiming = false;
+    var claim = function () {
+      if (LX.stopped || claiming || LX.profile !== 'asking' && LX.profile !== 'elsewhere') return;
+      var other;
+      try {
+        other = liveHolder();
+        if (other === null) stamp();
+      } catch (err) {
+        tell(true);  // no storage to share: nothing to keep apart, and nothing is written
+        return;
+      }
+      if (other !== null) { tell(false); return; }
+      // Two pages may have stamped at once: the later stamp stands, and each sees whose.
+      claiming = true;
+      setTimeout(function () {
+        claiming = false;
+        var ours = false;
+        try { ours = liveHolder() === id; } catch (err) {}
+        if (!ours) { tell(false); return; }
+        if (LX.beatTimer) clearInterval(LX.beatTimer);
+        LX.beatTimer = setInterval(function () { if (!stillOurs()) lose(); }, beatMs);
+        tell(true);
+      }, settleMs);
+    };
+    var heartbeat = function () {
+      LX.profileBy = 'heartbeat';
+      window.addEventListener('storage', function (e) {
+        if (e.key !== key && e.key !== null) return;
+        if (LX.profile === 'elsewhere') claim();
+        else if (LX.profile === 'held' && !stillOurs()) lose();
+      });
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'visible') LX.profileCheck();
+      });
+      // The page that waits looks again now and then (a holder that was killed says nothing).
+      LX.claimTimer = setInterval(claim, beatMs);
+      claim();
+    };
+
+    // ---- Web Locks
+    var locks = typeof navigator !== 'undefined' ? navigator.locks : undefined;
+    if (!locks || typeof locks.request !== 'function' || typeof AbortController !== 'function') {
+      heartbeat();
+      return;
+    }
+    // Held until the page lets it go, or the page ends; a page that has left lets it go
+    // at once, to the next page.
+    var hold = function () {
+      if (LX.stopped || LX.profile === 'gone') return undefined;
+      tell(true);
+      return new Promise(function (resolve) { LX.releaseLock = resolve; });
+    };
+    var wait = function () {
+      LX.lockWait = new AbortController();
+      locks.request(lockName, { signal: LX.lockWait.signal }, hold).catch(function () {});
+    };
+    LX.profileBy = 'lock';
+    locks.request(lockName, { ifAvailable: true }, function (lock) {
+      if (lock) return hold();
+      tell(false);
+      wait();
+      return undefined;
+    }).catch(function () {
+      // The lock refused (a sandboxed page, a storage the browser blocks): the heartbeat.
+      if (LX.profile === 'asking') heartbeat();
+    });
+  },
+  // Whether this page may write the stores now (asked before each write).
+  lx_profile_held__deps: ['$LX'],
+  lx_profile_held: function () {
+    return LX.profileCheck && LX.profileCheck() ? 1 : 0;
   },
 
   lx_leave__deps: ['$LX'],

@@ -102,6 +102,8 @@ struct WebPlatform::Impl {
     Random random{seed()};
     Services services{stage, scheduler, tweens, sound, stores, http, links, app, random, metrics, modules};
 
+    WebPlatform::Compose compose;
+    std::optional<bool> inCharge;  // unknown until the page's answer
     int pixelsW = 1, pixelsH = 1;
     bool dirty = true;
     bool drawn = false;
@@ -142,6 +144,19 @@ struct WebPlatform::Impl {
             drawn = true;
             lx_first_frame();
         }
+    }
+
+    // The page's answer about the profile. A page that waited and takes it over starts the
+    // game afresh: what the other page wrote is read from the storage as it stands now.
+    void profile(bool held) {
+        if (left || inCharge == held) return;
+        inCharge = held;
+        stage.root().clearChildren();
+        if (held) storeFiles.takeCharge();
+        if (compose) compose(held);
+        scheduler.runDeferred();
+        dirty = true;
+        redrawAll = true;
     }
 
     void leave() {
@@ -200,8 +215,10 @@ Services& WebPlatform::services() {
     return impl_->services;
 }
 
-void WebPlatform::start() {
+void WebPlatform::start(Compose compose) {
+    impl_->compose = std::move(compose);
     lx_start();
+    lx_profile_claim();
 }
 
 }  // namespace lx::web
@@ -214,6 +231,12 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int lxw_step() {
     return page ? page->step() : -1;
+}
+
+// 1: this page holds the profile (at the start, or taken over from a page that closed);
+// 0: another page holds it.
+EMSCRIPTEN_KEEPALIVE void lxw_profile(int held) {
+    if (page) page->profile(held != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void lxw_resized(int w, int h) {

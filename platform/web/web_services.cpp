@@ -59,7 +59,13 @@ void WebApplication::setTextInput(bool on) {
 
 // ---- LocalStoreFiles
 
-LocalStoreFiles::LocalStoreFiles() {
+bool LocalStoreFiles::mayWrite() {
+    return lx_profile_held() != 0;
+}
+
+void LocalStoreFiles::takeCharge() {
+    journal_.clear();
+    if (!mayWrite()) return;
     Read r = readKey(journalKey);
     if (r.status != Read::Status::Found) return;
     // One value, so whole or absent; one that does not parse was damaged from outside and
@@ -90,6 +96,7 @@ std::string LocalStoreFiles::keyOf(const std::string& name) {
 
 bool LocalStoreFiles::completeJournal() {
     if (journal_.empty()) return true;
+    if (!mayWrite()) return false;
     // Writing a journal's stores again is harmless: each gets the content it committed.
     for (auto& entry : journal_)
         if (!lx_storage_set(keyOf(entry.first).c_str(), entry.second.c_str())) return false;
@@ -107,13 +114,13 @@ StoreFiles::Read LocalStoreFiles::read(const std::string& name) {
 
 bool LocalStoreFiles::write(const std::string& name, const std::string& content) {
     // Nothing newer is written while an older commit could still be completed over it.
-    if (!completeJournal()) return false;
+    if (!mayWrite() || !completeJournal()) return false;
     return lx_storage_set(keyOf(name).c_str(), content.c_str()) != 0;
 }
 
 bool LocalStoreFiles::writeTogether(const std::vector<Entry>& entries) {
     if (entries.size() == 1) return write(entries[0].first, entries[0].second);
-    if (!completeJournal()) return false;
+    if (!mayWrite() || !completeJournal()) return false;
     if (entries.empty()) return true;
     nlohmann::json doc = {{"stores", nlohmann::json::object()}};
     for (auto& entry : entries) doc["stores"][entry.first] = entry.second;
@@ -126,6 +133,7 @@ bool LocalStoreFiles::writeTogether(const std::vector<Entry>& entries) {
 }
 
 void LocalStoreFiles::keepAside(const std::string& name) {
+    if (!mayWrite()) return;
     Read r = readKey(keyOf(name));
     if (r.status != Read::Status::Found) return;
     // Only once the copy is safe does the unreadable value go; if the storage is full,
@@ -134,6 +142,7 @@ void LocalStoreFiles::keepAside(const std::string& name) {
 }
 
 bool LocalStoreFiles::keepCopy(const std::string& name) {
+    if (!mayWrite()) return false;
     Read r = readKey(keyOf(name));
     if (r.status == Read::Status::Missing) return true;
     if (r.status != Read::Status::Found) return false;

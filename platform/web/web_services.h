@@ -34,9 +34,12 @@ protected:
 // refuses reads (disabled by the browser) reads as failed, not as missing. Several stores
 // written together go first into one value, "leximba/stores.journal", which a page that
 // closed mid-commit completes before anything else is read or written.
+//
+// Only the page that holds the profile writes: until this page holds it (and whenever it
+// does not) every write, keeping aside and journal completion is refused, and the storage
+// is left exactly as it is.
 class LocalStoreFiles : public StoreFiles {
 public:
-    LocalStoreFiles();
     static std::string keyOf(const std::string& name);
     static constexpr const char* journalKey = "leximba/stores.journal";
     Read read(const std::string& name) override;
@@ -44,8 +47,12 @@ public:
     bool writeTogether(const std::vector<Entry>& entries) override;
     void keepAside(const std::string& name) override;
     bool keepCopy(const std::string& name) override;
+    // The page has just taken the profile: the journal another page may have left is read
+    // and completed, before anything is read or written.
+    void takeCharge();
 
 private:
+    static bool mayWrite();
     bool completeJournal();
     std::vector<Entry> journal_;
 };

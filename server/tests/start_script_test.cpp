@@ -94,16 +94,23 @@ TEST_F(InstancesScriptTest, StartsInstancesBehindNginxAndStopsThemAll) {
               0)
         << folder;
     {
+        const std::string list = "/loadAir.php?gameid=304&mod=100", ann = "cant=1&nick0=Ann&score0=5";
         HttpClient client(port);
+        EXPECT_EQ(client.get(list).body, "cant=0");
         EXPECT_EQ(client.post("/submitAir.php", sendForm("Ann", "5", 304, 100)).body, "result=stored");
-        // nginx takes turns: each instance answers with the send, the one that stored it and
-        // the other through the database's notice.
+        // Nothing between the players and the instances keeps an answer (a cache would still
+        // hold the empty list just read): the instance that stored the send answers with it at
+        // once, and nginx takes turns, so the next reads on this connection reach it.
+        int withAnn = 0;
+        for (int i = 0; i < 4; ++i) withAnn += client.get(list).body == ann;
+        EXPECT_GE(withAnn, 1);
+        // Every instance answers with the send, the others through the database's notice.
         for (int i = 0; i < 4; ++i) {
             std::string body;
             auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            do body = HttpClient(port).get("/loadAir.php?gameid=304&mod=100").body;
+            do body = HttpClient(port).get(list).body;
             while (body == "cant=0" && std::chrono::steady_clock::now() < deadline);
-            EXPECT_EQ(body, "cant=1&nick0=Ann&score0=5") << i;
+            EXPECT_EQ(body, ann) << i;
         }
     }
     std::vector<pid_t> pids;

@@ -1,6 +1,7 @@
 // The device keys, in their order of precedence.
 
 #include "shell/tests/shell_fixture.h"
+#include "shell/tests/stub_panels.h"
 
 namespace lx::testing {
 namespace {
@@ -18,11 +19,7 @@ protected:
         d.step();
     }
     void openPanel() {
-        shell->setPanelFactory([](LeaderboardHost&, Shell::PanelScreen, std::int64_t) {
-            auto p = std::make_unique<Node>("leaderboardMain");
-            p->add<Shape>("bg").rect(0, 0, Stage::width, Stage::height, Colour::rgb(0));
-            return p;
-        });
+        shell->setPanelFactory(stubPanels());
         shell->showRes(293, 3);
     }
 };

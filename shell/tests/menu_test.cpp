@@ -3,6 +3,7 @@
 
 #include "build_config.h"
 #include "shell/tests/shell_fixture.h"
+#include "shell/tests/stub_panels.h"
 
 namespace lx::testing {
 namespace {
@@ -18,8 +19,9 @@ class SubmitButton : public ShellTest, public ::testing::WithParamInterface<Tota
 
 TEST_P(SubmitButton, ShowsOnlyForANonZeroTotalAboveTheLastSent) {
     auto [score, best, shown] = GetParam();
-    writeProfile(json{{"nick", "ZOE"}, {"score", score}, {"best", best}, {"consent", 1}, {"rated", 0}, {"mute", 0}}
-                     .dump());
+    writeProfile(
+        json{{"nick", "ZOE"}, {"score", score}, {"best", best}, {"consent", 1}, {"rated", 0}, {"mute", 0}}
+            .dump());
     startShell();
     EXPECT_EQ(d.text("menu/tf_overall"), "OVERALL: " + std::to_string(score));
     EXPECT_EQ(d.node("menu/btnSubmit")->visible, shown);
@@ -27,23 +29,18 @@ TEST_P(SubmitButton, ShowsOnlyForANonZeroTotalAboveTheLastSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, SubmitButton,
-                         ::testing::Values(TotalCase{0, 0, false}, TotalCase{0, -5, false}, TotalCase{50, 50, false},
-                                           TotalCase{51, 50, true}, TotalCase{40, 50, false},
-                                           TotalCase{10, 0, true}));
+                         ::testing::Values(TotalCase{0, 0, false}, TotalCase{0, -5, false},
+                                           TotalCase{50, 50, false}, TotalCase{51, 50, true},
+                                           TotalCase{40, 50, false}, TotalCase{10, 0, true}));
 
 TEST_F(ShellTest, SubmittingTheTotalOpensThePanelForTheOverallBoard) {
     writeProfile(R"({"nick":"ZOE","score":70,"best":20,"consent":1,"rated":0,"mute":0,"update2":1})");
-    std::vector<std::tuple<Shell::PanelScreen, std::int64_t, int, int>> opened;
+    std::vector<OpenedPanel> opened;
     startShell();
-    shell->setPanelFactory([&](LeaderboardHost& s, Shell::PanelScreen which, std::int64_t points) {
-        opened.emplace_back(which, points, s.boardGame(), s.boardMode());
-        auto panel = std::make_unique<Node>("leaderboardMain");
-        panel->add<Shape>("bg").rect(0, 0, Stage::width, Stage::height, Colour::rgb(0));
-        return panel;
-    });
+    shell->setPanelFactory(stubPanels(&opened));
     d.tap("menu/btnSubmit");
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], std::make_tuple(Shell::PanelScreen::Submit, std::int64_t{70}, 304, 100));
+    EXPECT_EQ(opened[0], (OpenedPanel{Shell::PanelScreen::Submit, 70, 304, 100}));
     EXPECT_NE(shell->leader(), nullptr);
     // The panel lies above the menu, and the cover above it lets presses through.
     EXPECT_NE(d.pressable("menu/g1"), "");
@@ -56,7 +53,7 @@ TEST_F(ShellTest, SubmittingTheTotalOpensThePanelForTheOverallBoard) {
 
     d.tap("menu/btnRes");
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[1], std::make_tuple(Shell::PanelScreen::Results, std::int64_t{0}, 304, 100));
+    EXPECT_EQ(opened[1], (OpenedPanel{Shell::PanelScreen::Results, 0, 304, 100}));
 }
 
 TEST_F(ShellTest, TheUpdateNoticeClosesOnReleaseAndShowsOnlyOnce) {
@@ -237,11 +234,7 @@ namespace {
 TEST_F(ShellTest, APanelLiesAboveEverythingScaledWithTheCoverOnTopAndTheBoardSlidesUp) {
     writeProfile(R"({"nick":"ZOE","score":70,"best":20,"consent":1,"rated":0,"mute":0,"update2":1})");
     startShell();
-    shell->setPanelFactory([](LeaderboardHost&, Shell::PanelScreen, std::int64_t) {
-        auto p = std::make_unique<Node>("leaderboardMain");
-        p->add<Shape>("bg").rect(0, 0, Stage::width, Stage::height, Colour::rgb(0));
-        return p;
-    });
+    shell->setPanelFactory(stubPanels());
     d.tap("menu/btnSubmit");
     Node* panel = shell->leader();
     ASSERT_NE(panel, nullptr);

@@ -1,8 +1,9 @@
 // The browser game on a phone-sized, touch-screen Chromium against the real service on
 // loopback: a round of articles played by taps from the main menu to the results, the score
 // sent and read back on the board, the best and the overall score still there after a
-// reload, an unreadable store kept aside, and the menu, a round and the board looking like
-// the desktop's pictures of them.
+// reload, an unreadable store kept aside, a second tab of the game kept from writing until
+// the first has gone, and the menu, a round and the board looking like the desktop's
+// pictures of them.
 //
 // Needs: the browser build (build/web-test/play), the service and the gallery of the
 // default build, Chromium (on PATH, or LEXIMBA_CHROMIUM) and playwright-core (npm ci here).
@@ -70,7 +71,8 @@ before(async () => {
   tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'leximba-web-'));
   // The desktop's pictures of the same scenes.
   pictures = path.join(tmp, 'gallery');
-  execFileSync(galleryBinary, [pictures, 'shell_menu_first_launch', 'round_sentence', 'leaderboard_results_rows'],
+  execFileSync(galleryBinary, [pictures, 'shell_menu_first_launch', 'round_sentence', 'leaderboard_results_rows',
+    'already_running'],
     { stdio: ['ignore', 'ignore', 'inherit'] });
 
   service = spawn(serviceBinary, ['--database', path.join(tmp, 'board.db'), '--port', '0', '--print-port',
@@ -108,7 +110,7 @@ after(async () => {
 // name and the holders above a topic left out), as the headless tests find them.
 async function nodes(page) {
   const all = await page.evaluate(() => (window.leximba ? window.leximba.nodes() : []));
-  const starts = ['menu/', 'articles/', 'leaderboardMain/'];
+  const starts = ['menu/', 'articles/', 'leaderboardMain/', 'alreadyRunning/'];
   return all.map((n) => {
     let from = -1;
     for (const s of starts) {
@@ -226,6 +228,79 @@ async function newPhone() {
   return { context, page, problems };
 }
 
+// Plays the round of articles begun on `page` to its results: tiles are tapped in turn
+// until the round is over (a right one goes into its gap, a wrong one stays where it is
+// and the next is tried); `afterTap` runs after each tap with the tap's number. The score.
+async function playArticles(page, afterTap = async () => {}) {
+  let turn = 0;
+  const end = Date.now() + 120000;
+  for (;;) {
+    assert.ok(Date.now() < end, 'the round did not end');
+    const shown = await nodes(page);
+    if (shown.some((n) => n.path === 'articles/over/tf_score')) break;
+    const tiles = shown.filter((n) => /^articles\/game\/holder\/[^/]+$/.test(n.path) && n.w > 0);
+    if (tiles.length) {
+      const t = tiles[turn++ % tiles.length];
+      await page.touchscreen.tap(t.x + t.w / 2, t.y + t.h / 2);
+    }
+    await page.waitForTimeout(120);
+    await afterTap(turn);
+  }
+  return Number(await textOf(page, 'articles/over/tf_score'));
+}
+
+// What the game keeps in the page's storage: the stores and their journal.
+async function storedGame(page) {
+  return page.evaluate(() => {
+    const out = {};
+    for (const k of Object.keys(localStorage)) if (k.startsWith('leximba/')) out[k] = localStorage.getItem(k);
+    return out;
+  });
+}
+
+// The page going to the background and coming back, then being left: each flushes what the
+// game holds. `lockBy`: another tab's heartbeat put in the storage first.
+async function hideAndLeave(page, lockBy = '') {
+  await page.evaluate((by) => {
+    if (by) localStorage.setItem('leximba.lock', `${by} ${Date.now()}`);
+    Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+    delete document.visibilityState;
+    document.dispatchEvent(new Event('visibilitychange'));
+    window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));
+  }, lockBy);
+}
+
+// A second tab of the game on the same origin: it says the game is already running (the
+// desktop's notice), writes nothing while the first plays, and takes over once the first
+// has closed. `profileBy`: how the pages keep the profile apart.
+async function secondTab(context, first, profileBy) {
+  const base = `http://127.0.0.1:${port}/play/`;
+  const second = await context.newPage();
+  const problems = [];
+  second.on('pageerror', (e) => problems.push(e.message));
+  const before = await storedGame(first);
+  await second.goto(base);
+  assert.equal(await textOf(second, 'alreadyRunning/mcRunning/tf_title'), 'ALREADY RUNNING');
+  assert.match(await textOf(second, 'alreadyRunning/mcRunning/tf_body'), /^LEXIMBA IS ALREADY OPEN ON THIS DEVICE\./);
+  assert.ok(!(await nodes(second)).some((n) => n.path.startsWith('menu/')), 'no game behind the notice');
+  await second.waitForTimeout(600);  // the notice has come in
+  await looksLikeDesktop(second, await stageShot(second), 'already_running');
+  assert.deepEqual(await second.evaluate(() => window.leximba.profile()), { state: 'elsewhere', by: profileBy });
+  await hideAndLeave(second);
+  assert.deepEqual(await storedGame(first), before, 'the second tab wrote nothing');
+  return { second, problems };
+}
+
+// After the first tab closed: the second holds the profile and shows the game, with what
+// the first had stored.
+async function tookOver(second, overall) {
+  await waitForNode(second, 'menu/tf_overall');
+  assert.equal(await textOf(second, 'menu/tf_overall'), `OVERALL: ${overall}`);
+  assert.equal((await second.evaluate(() => window.leximba.profile())).state, 'held');
+  assert.ok(!(await nodes(second)).some((n) => n.path.startsWith('alreadyRunning/')), 'the notice has gone');
+}
+
 // ---- the tests
 
 test('a round of articles by taps, its score on the board, and the stores kept across a reload', async () => {
@@ -257,22 +332,9 @@ test('a round of articles by taps, its score on the board, and the stores kept a
   await page.waitForTimeout(1100);
   await keptMatchesFull(page, "the round's countdown a second on");
 
-  // Tiles are tapped in turn until the round is over: a right one goes into its gap, a
-  // wrong one stays where it is and the next is tried.
-  let turn = 0;
-  const end = Date.now() + 120000;
-  for (;;) {
-    assert.ok(Date.now() < end, 'the round did not end');
-    const shown = await nodes(page);
-    if (shown.some((n) => n.path === 'articles/over/tf_score')) break;
-    const tiles = shown.filter((n) => /^articles\/game\/holder\/[^/]+$/.test(n.path) && n.w > 0);
-    if (tiles.length) {
-      const t = tiles[turn++ % tiles.length];
-      await page.touchscreen.tap(t.x + t.w / 2, t.y + t.h / 2);
-    }
-    await page.waitForTimeout(120);
+  await playArticles(page, async (turn) => {
     if (turn === 1 || turn === 2) await keptMatchesFull(page, `answer ${turn}`);
-  }
+  });
   // The frames between were drawn by their changed regions, not in full.
   const redraws = await page.evaluate(() => window.leximba.redraws());
   assert.ok(redraws.regions > 0, `frames drawn by regions: ${JSON.stringify(redraws)}`);
@@ -334,6 +396,72 @@ test('a round of articles by taps, its score on the board, and the stores kept a
   assert.ok(texts.some((t) => t.includes(String(score))), `the best ${score} on the topic's menu: ${texts.join(' | ')}`);
 
   assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('a second tab of the game says it is already running, writes nothing while the first plays, and takes over', async () => {
+  const { context, page: first, problems } = await newPhone();
+  await first.goto(`http://127.0.0.1:${port}/play/`);
+  await tap(first, 'menu/mcUpdate/btnClose');
+  await tap(first, 'menu/g1');
+  await tap(first, 'articles/menu/b1');
+
+  // A tab whose notice is closed leaves, and asks the tab that plays to come forward.
+  await first.evaluate(() => {
+    window.asked = [];
+    new BroadcastChannel('leximba').onmessage = (e) => window.asked.push(e.data);
+  });
+  const leaving = await context.newPage();
+  await leaving.goto(`http://127.0.0.1:${port}/play/`);
+  await tap(leaving, 'alreadyRunning/mcRunning/btnOk');
+  await leaving.waitForURL((u) => !/\/play\/$/.test(u.href), { timeout: 5000 });
+  await first.waitForFunction(() => window.asked.length > 0, null, { timeout: 5000 });
+  assert.deepEqual(await first.evaluate(() => window.asked), ['forward']);
+
+  const { second, problems: secondProblems } = await secondTab(context, first, 'lock');
+
+  // The first plays a round; the second, flushing meanwhile, keeps off what it writes.
+  await tap(first, 'articles/howto/btnStart');
+  const score = await playArticles(first);
+  assert.ok(score > 0, `a score: ${score}`);
+  await hideAndLeave(first);
+  const played = await storedGame(first);
+  assert.ok(Object.values(played).some((v) => v.includes(String(score))), 'the score is stored');
+  await hideAndLeave(second);
+  assert.deepEqual(await storedGame(first), played, 'the second tab wrote nothing');
+
+  await first.close();
+  await tookOver(second, score);
+  // The game it became writes: the sound turned off is kept.
+  await tap(second, 'menu/btnMenu/btnClose');
+  await tap(second, 'menu/btnMenu/btnMute');
+  await hideAndLeave(second);
+  const muted = Object.entries(await storedGame(second)).filter(([, v]) => JSON.parse(v).mute === 1);
+  assert.ok(muted.length > 0, 'the tab that took over writes');
+  assert.deepEqual([...problems, ...secondProblems], []);
+  await context.close();
+});
+
+test('without Web Locks a heartbeat in the storage keeps a second tab from writing until the first closes', async () => {
+  const { context, page: first, problems } = await newPhone();
+  await context.addInitScript(() => { delete Navigator.prototype.locks; });
+  await first.goto(`http://127.0.0.1:${port}/play/`);
+  await tap(first, 'menu/mcUpdate/btnClose');
+  const { second, problems: secondProblems } = await secondTab(context, first, 'heartbeat');
+  await first.close({ runBeforeUnload: true });
+  await tookOver(second, 0);
+
+  // A tab frozen in the background past the heartbeat's timeout finds, when it runs again,
+  // that another tab took the profile: it writes nothing more and waits in its turn.
+  const kept = await storedGame(second);
+  await tap(second, 'menu/btnMenu/btnClose');
+  await tap(second, 'menu/btnMenu/btnMute');  // kept at the next flush
+  const reloaded = second.waitForEvent('load');
+  await hideAndLeave(second, 'elsewhere');
+  await reloaded;
+  await waitForNode(second, 'alreadyRunning/mcRunning/tf_title');
+  assert.deepEqual(await storedGame(second), kept, 'the tab that lost the profile wrote nothing');
+  assert.deepEqual([...problems, ...secondProblems], []);
   await context.close();
 });
 

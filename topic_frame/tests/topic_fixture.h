@@ -10,6 +10,7 @@
 #include "platform/testing/driver.h"
 #include "platform/ui/widgets.h"
 #include "shell/shell.h"
+#include "shell/tests/stub_panels.h"
 #include "topic_frame/topic.h"
 #include "topics/sentence_gap/sentence_frames.h"
 
@@ -27,8 +28,10 @@ public:
             auto& end = ui::addButton(layer, s.metrics, "btnEnd", "END", 100, 300, 190, 60);
             end.onPress = [this, points] {
                 score = *points;
-                if (getRelax()) goMenu();
-                else goOver();
+                if (getRelax())
+                    goMenu();
+                else
+                    goOver();
             };
             scope.keep(s.scheduler.every(1000, [ticks] { ++*ticks; }));
             playSound("comboSound");
@@ -51,7 +54,8 @@ protected:
     }
 
     // The shell up to its menu, with the update notice already seen.
-    void startShell(const char* profile = R"({"nick":"ZOE","score":0,"best":0,"consent":1,"rated":0,"mute":0,"update2":1})") {
+    void startShell(const char* profile =
+                        R"({"nick":"ZOE","score":0,"best":0,"consent":1,"rated":0,"mute":0,"update2":1})") {
         std::ofstream(d.storeFile(ProfileStore::storeName)) << profile;
         shell = &d.root().add<Shell>(d.services());
         d.setScreenProbe([this] {
@@ -60,12 +64,7 @@ protected:
         });
         shell->start();
         d.advance(Shell::introMs);
-        shell->setPanelFactory([this](LeaderboardHost& h, Shell::PanelScreen which, std::int64_t pts) {
-            panels.push_back({which, pts, h.boardGame(), h.boardMode()});
-            auto p = std::make_unique<Node>("leaderboardMain");
-            p->add<Shape>("bg").rect(0, 0, Stage::width, Stage::height, Colour::rgb(0));
-            return p;
-        });
+        shell->setPanelFactory(stubPanels(&panels));
     }
 
     // Chooses the topic on the main menu and lets it slide in.
@@ -94,12 +93,7 @@ protected:
         std::ofstream(d.storeFile(name)) << content;
     }
 
-    struct Panel {
-        Shell::PanelScreen screen;
-        std::int64_t points;
-        int game, mode;
-        bool operator==(const Panel&) const = default;
-    };
+    using Panel = OpenedPanel;
 
     Driver d;
     Shell* shell = nullptr;

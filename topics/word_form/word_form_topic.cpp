@@ -22,6 +22,12 @@ WordFormTopic::WordFormTopic(Services& services, const FrameSettings& frame, con
     });
 }
 
+WordFormTopic::~WordFormTopic() {
+    // The screen shown goes first, while the round and the switch that it resets on leaving
+    // still exist.
+    closeScreens();
+}
+
 std::string WordFormTopic::roundScreen(int) const {
     // The round's own loading bar stands in for a loading screen.
     return "game";

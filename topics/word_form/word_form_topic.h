@@ -26,6 +26,7 @@ class WordFormTopic : public Topic {
 public:
     WordFormTopic(Services& services, const FrameSettings& frame, const TypingRules& rules,
                   WordFormBank bank);
+    ~WordFormTopic() override;
 
     // --- state (in memory while loaded) ---
     int gameType = 1;                   // plurals: 1 singular to plural, 2 plural to singular

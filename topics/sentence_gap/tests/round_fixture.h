@@ -7,6 +7,7 @@
 
 #include "platform/testing/driver.h"
 #include "shell/shell.h"
+#include "shell/tests/stub_panels.h"
 #include "topics/sentence_gap/sentence_topic.h"
 
 namespace lx::testing {
@@ -22,7 +23,8 @@ inline std::vector<SentenceEntry> underscoreBank(int n) {
 
 inline std::vector<SentenceEntry> prepositionBank(int n) {
     std::vector<SentenceEntry> bank;
-    for (int k = 0; k < n; ++k) bank.push_back({"We meet at noon on day " + std::to_string(k) + ".", "at,in,on", "at"});
+    for (int k = 0; k < n; ++k)
+        bank.push_back({"We meet at noon on day " + std::to_string(k) + ".", "at,in,on", "at"});
     return bank;
 }
 
@@ -34,8 +36,8 @@ protected:
     void open(const std::string& module, std::vector<SentenceEntry> bank, int tile) {
         bank_ = std::move(bank);
         d.modules().add(module, [this, module] {
-            return std::make_unique<SentenceTopic>(d.services(), *sentenceFrameFor(module), *roundSettingsFor(module),
-                                                   bank_);
+            return std::make_unique<SentenceTopic>(d.services(), *sentenceFrameFor(module),
+                                                   *roundSettingsFor(module), bank_);
         });
         std::ofstream(d.storeFile(ProfileStore::storeName))
             << R"({"nick":"ZOE","score":0,"best":0,"consent":1,"rated":0,"mute":0,"update2":1})";
@@ -43,11 +45,7 @@ protected:
         d.setScreenProbe([this] { return topic() ? topic()->screen() : shell->screen(); });
         shell->start();
         d.advance(Shell::introMs);
-        shell->setPanelFactory([](LeaderboardHost&, Shell::PanelScreen, std::int64_t) {
-            auto p = std::make_unique<Node>("leaderboardMain");
-            p->add<Shape>("bg").rect(0, 0, Stage::width, Stage::height, Colour::rgb(0));
-            return p;
-        });
+        shell->setPanelFactory(stubPanels());
         shell->chooseGame(tile);
         d.advance(200);
         ASSERT_NE(topic(), nullptr);

@@ -10,6 +10,7 @@
 
 #include "platform/testing/driver.h"
 #include "shell/shell.h"
+#include "shell/tests/stub_panels.h"
 #include "topics/word_pair/pair_topic.h"
 
 namespace lx::testing {
@@ -27,12 +28,7 @@ inline std::vector<WordPair> shippedBank(const std::string& name) {
 
 class PairTest : public ::testing::Test {
 public:
-    struct Panel {
-        Shell::PanelScreen screen;
-        std::int64_t points;
-        int game, mode;
-        bool operator==(const Panel&) const = default;
-    };
+    using Panel = OpenedPanel;
 
     // The shell on its menu, then the topic loaded and shown. `store` is the topic store's
     // file as it is before the start, if the test gives one.
@@ -51,12 +47,7 @@ public:
         d.setScreenProbe([this] { return topic() ? topic()->screen() : shell->screen(); });
         shell->start();
         d.advance(Shell::introMs);
-        shell->setPanelFactory([this](LeaderboardHost& h, Shell::PanelScreen which, std::int64_t pts) {
-            panels.push_back({which, pts, h.boardGame(), h.boardMode()});
-            auto p = std::make_unique<Node>("leaderboardMain");
-            p->add<Shape>("bg").rect(0, 0, Stage::width, Stage::height, Colour::rgb(0));
-            return p;
-        });
+        shell->setPanelFactory(stubPanels(&panels));
         shell->chooseGame(settings->info().number);
         d.advance(200);
         ASSERT_NE(topic(), nullptr);
