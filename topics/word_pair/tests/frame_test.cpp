@@ -1,6 +1,7 @@
 // The word-pair frame through the shell: the store at start-up, the menu and its tiles,
 // the how-to pages, the loading screen, the results, extra lives earned, the boards, the
 // progress panel, the background look and sound.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -299,6 +300,21 @@ TEST_F(PairTest, TheHowToPagesOfTheQuizModesTellHowToEarnAnExtraLife) {
         EXPECT_NE(help.find("at least 10 right answers and no mistakes"), std::string::npos) << help;
         EXPECT_NE(help.find("up to 3"), std::string::npos) << help;
     }
+}
+
+TEST_F(PairTest, ThePairsHowToTellsOfTheColumnOfCardsThatAllShowTheirWords) {
+    open("synonyms");
+    d.tap(at("menu/g5"));
+    ASSERT_EQ(node("howto/h")->look(), 5);
+    std::string help = text("howto/h/page5/tf_help");
+    EXPECT_NE(help.find("column of six cards"), std::string::npos) << help;
+    EXPECT_EQ(help.find("face down"), std::string::npos) << "no card of the round is hidden: " << help;
+    // The example's cards carry words, the word and its partner among them.
+    std::vector<std::string> shown;
+    for (int k = 1; k <= 4; ++k) shown.push_back(text("howto/h/page5/example/c" + std::to_string(k)));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "BIG"), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "LARGE"), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ""), 0);
 }
 
 TEST_F(PairTest, TheMenuOpensTheBoardsTheProgressGraphsAndThePrivacyPanel) {
