@@ -18,8 +18,9 @@ class SubmitButton : public ShellTest, public ::testing::WithParamInterface<Tota
 
 TEST_P(SubmitButton, ShowsOnlyForANonZeroTotalAboveTheLastSent) {
     auto [score, best, shown] = GetParam();
-    writeProfile(json{{"nick", "ZOE"}, {"score", score}, {"best", best}, {"consent", 1}, {"rated", 0}, {"mute", 0}}
-                     .dump());
+    writeProfile(
+        json{{"nick", "ZOE"}, {"score", score}, {"best", best}, {"consent", 1}, {"rated", 0}, {"mute", 0}}
+            .dump());
     startShell();
     EXPECT_EQ(d.text("menu/tf_overall"), "OVERALL: " + std::to_string(score));
     EXPECT_EQ(d.node("menu/btnSubmit")->visible, shown);
@@ -27,9 +28,9 @@ TEST_P(SubmitButton, ShowsOnlyForANonZeroTotalAboveTheLastSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shell, SubmitButton,
-                         ::testing::Values(TotalCase{0, 0, false}, TotalCase{0, -5, false}, TotalCase{50, 50, false},
-                                           TotalCase{51, 50, true}, TotalCase{40, 50, false},
-                                           TotalCase{10, 0, true}));
+                         ::testing::Values(TotalCase{0, 0, false}, TotalCase{0, -5, false},
+                                           TotalCase{50, 50, false}, TotalCase{51, 50, true},
+                                           TotalCase{40, 50, false}, TotalCase{10, 0, true}));
 
 TEST_F(ShellTest, SubmittingTheTotalOpensThePanelForTheOverallBoard) {
     writeProfile(R"({"nick":"ZOE","score":70,"best":20,"consent":1,"rated":0,"mute":0,"update2":1})");
@@ -81,6 +82,10 @@ TEST_F(ShellTest, TheNoticeIsAModalAboveTheWholeMenuTheSettingsGearIncluded) {
     EXPECT_EQ(d.pressableControls("menu"), std::vector<std::string>{"menu/mcUpdate/btnClose"});
     EXPECT_NE(d.pressable("menu/btnMenu/btnClose").find("covered by \"shell/menu/mcUpdate/dim\""),
               std::string::npos);
+    // Its words send the player to its own button first: the tiles beneath take no tap yet.
+    EXPECT_NE(d.pressable("menu/g1"), "");
+    EXPECT_NE(d.text("menu/mcUpdate/tf_body").find("CLOSE THIS NOTE, THEN TAP A TOPIC"), std::string::npos)
+        << d.text("menu/mcUpdate/tf_body");
     d.tap("menu/mcUpdate/btnClose");
     EXPECT_EQ(d.pressable("menu/btnMenu/btnClose"), "");
     EXPECT_EQ(d.pressable("menu/g10"), "");
