@@ -459,6 +459,22 @@ TEST_F(PairTest, TheShellsMuteSilencesByVolumeAndTheTopicsSoundsStillStart) {
     EXPECT_EQ(shell->profile().store().number("mute"), 0);
 }
 
+TEST_F(PairTest, AMutedTopicStaysSilentAfterTheAppComesBackFromTheBackground) {
+    open("antonyms", numberedBank(40), nullptr, 1);
+    start(1);
+    ASSERT_EQ(d.sound().globalVolume(), 0);
+    d.background();
+    d.foreground();
+    EXPECT_EQ(d.sound().globalVolume(), 0) << "the round's sounds would be heard with its mute button on";
+    EXPECT_EQ(node("game1/btnMute")->look(), 2);
+    // Unmuted again, the next trip to the background brings the sound back in full.
+    d.tap(at("game1/btnMute"));
+    d.background();
+    EXPECT_EQ(d.sound().globalVolume(), 0);
+    d.foreground();
+    EXPECT_EQ(d.sound().globalVolume(), 1);
+}
+
 TEST_F(PairTest, UnloadingDuringARoundStopsItsTimer) {
     open("antonyms");
     start(1);
