@@ -31,8 +31,10 @@ void addEmblem(Node& tile, const TextMetrics& m, std::string_view emblem, Colour
     if (second.empty()) return;
     float ax = left + pad + w1, ay = top + h / 2;
     bg.polyline({{ax + 3, ay}, {ax + arrowW - 5, ay}}, 2.2f, ui::onPrimary);
-    bg.polygon({{ax + arrowW - 8, ay - 4.5f}, {ax + arrowW - 2, ay}, {ax + arrowW - 8, ay + 4.5f}}, ui::onPrimary);
-    auto& t2 = ui::addText(tile, m, "emblem2", second, ax + arrowW, t1.y, size, ui::onPrimary, Align::Left, Font::Black);
+    bg.polygon({{ax + arrowW - 8, ay - 4.5f}, {ax + arrowW - 2, ay}, {ax + arrowW - 8, ay + 4.5f}},
+               ui::onPrimary);
+    auto& t2 = ui::addText(tile, m, "emblem2", second, ax + arrowW, t1.y, size, ui::onPrimary, Align::Left,
+                           Font::Black);
     t2.backdrop = t1.backdrop;
 }
 
@@ -158,7 +160,7 @@ void Shell::buildMenu(Node& layer, Scope&) {
     ui::addText(update, m, "tf_title", "WHAT'S NEW", 195, 203, 24, ui::onPrimary, Align::Centre, Font::Black);
     auto& body = ui::addText(update, m, "tf_body",
                              "TEN TOPICS TO PLAY, YOUR BEST SCORES AND SCORE HISTORIES, AND ONLINE BOARDS TO "
-                             "BEAT. TAP A TOPIC TO START!",
+                             "BEAT. CLOSE THIS NOTE, THEN TAP A TOPIC!",
                              48, 262, 17, ui::text);
     body.boxWidth = 294;
     body.wrap = true;

@@ -106,7 +106,9 @@ void Shell::deactivate() {
 
 void Shell::activate() {
     audio = origSound == 1 ? 1 : 0;
-    if (audio == 1) services_.sound.setGlobalVolume(1);
+    // A topic that was muted stays silent: its mute button still shows it muted, and the
+    // word-pair topics are silenced by the volume alone.
+    if (audio == 1) services_.sound.setGlobalVolume(hraju == 1 && profile_.mute() ? 0 : 1);
 }
 
 void Shell::keyDown(KeyEvent& e) {

@@ -64,9 +64,10 @@ void type(GalleryContext& c, const std::string& letters) {
     c.driver.typeKeys(letters);
 }
 
-// Enter twice: the word is checked, then the next one shown.
+// Enter twice: the word is checked, then, once its marks have stood, the next one shown.
 void checkThenNext(GalleryContext& c) {
     c.driver.key({KeyPress::Kind::Enter});
+    c.advance(TypingRound::checkedHoldMs);
     c.driver.key({KeyPress::Kind::Enter});
 }
 

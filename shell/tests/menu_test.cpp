@@ -78,6 +78,10 @@ TEST_F(ShellTest, TheNoticeIsAModalAboveTheWholeMenuTheSettingsGearIncluded) {
     EXPECT_EQ(d.pressableControls("menu"), std::vector<std::string>{"menu/mcUpdate/btnClose"});
     EXPECT_NE(d.pressable("menu/btnMenu/btnClose").find("covered by \"shell/menu/mcUpdate/dim\""),
               std::string::npos);
+    // Its words send the player to its own button first: the tiles beneath take no tap yet.
+    EXPECT_NE(d.pressable("menu/g1"), "");
+    EXPECT_NE(d.text("menu/mcUpdate/tf_body").find("CLOSE THIS NOTE, THEN TAP A TOPIC"), std::string::npos)
+        << d.text("menu/mcUpdate/tf_body");
     d.tap("menu/mcUpdate/btnClose");
     EXPECT_EQ(d.pressable("menu/btnMenu/btnClose"), "");
     EXPECT_EQ(d.pressable("menu/g10"), "");

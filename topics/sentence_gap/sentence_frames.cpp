@@ -7,19 +7,22 @@ namespace {
 
 std::vector<ModeInfo> sentenceModes(int sentences, int perSentence, int roundSeconds,
                                     const std::string& task) {
-    ModeInfo series{"SENTENCE SERIES",
-                    std::to_string(sentences) + " SENTENCES, " + std::to_string(perSentence) + " SECONDS EACH",
-                    task + " Each sentence has its own countdown: finish it fast and the seconds left are your "
-                           "points. A wrong tile costs 5 points and one of your 5 lives.",
-                    "THE FASTER YOU ANSWER, THE MORE POINTS A SENTENCE IS WORTH."};
+    ModeInfo series{
+        "SENTENCE SERIES",
+        std::to_string(sentences) + " SENTENCES, " + std::to_string(perSentence) + " SECONDS EACH",
+        task +
+            " Each sentence has its own countdown: finish it fast and the seconds left are your "
+            "points. A wrong tile costs 5 points and one of your 5 lives.",
+        "THE FASTER YOU ANSWER, THE MORE POINTS A SENTENCE IS WORTH."};
     series.board = true;
-    ModeInfo practice{"PRACTICE", "NO CLOCK, NO LIVES, NO SCORE",
-                      task + " Take your time: nothing is counted. Go on to the next sentence whenever you like.",
-                      ""};
+    ModeInfo practice{
+        "PRACTICE", "NO CLOCK, NO LIVES, NO SCORE",
+        task + " Take your time: nothing is counted. Go on to the next sentence whenever you like.", ""};
     practice.practice = true;
     ModeInfo timeLimit{"TIME LIMIT", std::to_string(roundSeconds) + " SECONDS FOR AS MANY AS YOU CAN",
-                       task + " One countdown for the whole round: every finished sentence is worth 15 points. "
-                              "A wrong tile costs 5 points and one of your 5 lives.",
+                       task +
+                           " One countdown for the whole round: every finished sentence is worth 15 points. "
+                           "A wrong tile costs 5 points and one of your 5 lives.",
                        "EVERY FINISHED SENTENCE IS WORTH 15 POINTS: FINISH AS MANY AS YOU CAN."};
     timeLimit.board = true;
     return {series, practice, timeLimit};
@@ -38,7 +41,13 @@ std::vector<FrameSettings> makeTable() {
     std::vector<FrameSettings> t;
     t.push_back(sentence("articles", 15, 45, 75,
                          "Tap the article that fills the gap: A, AN, THE, or _ for no article."));
-    t.push_back(sentence("prepositions", 15, 45, 75, "Tap the preposition that fills the gap."));
+    {
+        FrameSettings s = sentence("prepositions", 15, 45, 75, "Tap the preposition that fills the gap.");
+        // Its practice is a run of 15 sentences, which the last one's button finishes.
+        s.modes[1].blurb = "15 SENTENCES, NO CLOCK, NO LIVES";
+        s.modes[1].help += " The practice ends after 15 sentences.";
+        t.push_back(std::move(s));
+    }
     {
         FrameSettings s = sentence("pronouns", 15, 45, 120, "Tap the pronoun that fills the gap.");
         s.progressAtFirstStart = true;

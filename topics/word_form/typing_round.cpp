@@ -206,6 +206,7 @@ void TypingRound::checkResult() {
     for (Field& f : c.fields)
         if (f.cc) f.cc->visible = false;
     int look = c.btnCheck.look();
+    if (look != checkLook && topic_.services().scheduler.now() - checkedAt_ < checkedHoldMs) return;
     if (look == nextLook || (look == endLook && rules_.endsAtOnce)) {
         nextWord();
         return;
@@ -255,6 +256,7 @@ void TypingRound::checkResult() {
     allow = false;
     countdown_.hold(true);
     showCaret();
+    checkedAt_ = topic_.services().scheduler.now();
     c.btnCheck.setLook(nextLook);
     for (Field& f : c.fields) {
         if (rules_.forms > 1) f.bc.setLook(plain);

@@ -36,6 +36,9 @@ public:
     static constexpr int markNone = 1, markRight = 2, markWrong = 3;
     static constexpr int checkLook = 1, nextLook = 2, endLook = 3;
     static constexpr int loadingMs = 750;
+    // After a check the marks stand this long before the check button takes a press again, so
+    // that the second tap of a double tap does not skip the word just checked.
+    static constexpr int checkedHoldMs = 350;
     static constexpr float fieldTextSize = 26;  // of the answers typed
 
     // --- round state ---
@@ -126,7 +129,8 @@ private:
     Lives lives_;
     std::optional<Controls> controls_;
     int active_ = 0;
-    float currentHome_ = 0;  // where the bonus stands while a word is typed
+    float currentHome_ = 0;       // where the bonus stands while a word is typed
+    std::int64_t checkedAt_ = 0;  // the scheduler's time of the last check
     Handle loading_, bonusRise_, keys_;
 };
 

@@ -128,9 +128,10 @@ std::string howtoText(int mode, const PairTopicSettings& s) {
         case 4:
             return "Play at your own pace: no clock, no lives lost, and nothing is recorded. Choose a round:";
         default:
-            return "Words and their " + n +
-                   "s lie face down. Turn them two at a time and match each word with its " + n +
-                   ". 90 seconds, 5 lives.";
+            return "Three words and their " + n + "s stand in a column of six cards. Tap a word, then its " +
+                   n +
+                   ": the pair leaves the column for +10 points, and an empty column brings three new "
+                   "pairs.\n\nA wrong pair costs 2 points and a life. 90 seconds, 5 lives.";
     }
 }
 
@@ -186,22 +187,13 @@ void addExample(Node& page, const TextMetrics& m, int look, const PairTopicSetti
             }
             break;
         }
-        case 5: {
-            auto& cards = example.add<Shape>("cards");
-            const float cw = 58, ch = 40, gap = 10, x0 = W / 2 - 2 * cw - 1.5f * gap;
-            for (int r = 0; r < 2; ++r)
-                for (int k = 0; k < 4; ++k) {
-                    bool open = (r == 0 && k == 1) || (r == 1 && k == 2);
-                    cards.roundRect(x0 + static_cast<float>(k) * (cw + gap),
-                                    392 + static_cast<float>(r) * (ch + 8), cw, ch, 8,
-                                    open ? ui::tileContrast : ui::tile3);
-                }
-            ui::addText(example, m, "open1", s.exampleWord, x0 + cw + gap + cw / 2, 403, 12, ui::onPrimary,
-                        Align::Centre, Font::Black);
-            ui::addText(example, m, "open2", s.examplePartner, x0 + 2 * (cw + gap) + cw / 2, 451, 12,
-                        ui::onPrimary, Align::Centre, Font::Black);
+        case 5:
+            // Every card shows its word; the two of one pair are the ones to tap.
+            addChip(example, m, "c1", s.exampleWord, W / 2 - 70, 410, ui::tile1, ui::onPrimary);
+            addChip(example, m, "c2", s.exampleOthers[0], W / 2 + 70, 410, ui::tile2, ui::onPrimary);
+            addChip(example, m, "c3", s.exampleOthers[1], W / 2 - 70, 458, ui::tile3, ui::onPrimary);
+            addChip(example, m, "c4", s.examplePartner, W / 2 + 70, 458, ui::tile1, ui::onPrimary);
             break;
-        }
         default:
             break;
     }

@@ -109,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(Sentence, EachTopic, ::testing::ValuesIn(topics),
 
 TEST_F(RoundTest, PrepositionsBlankTheAnswerWordAndEndPracticeAfterFifteen) {
     open("prepositions", prepositionBank(20), 2);
+    // The menu and the how-to page tell the player that this practice has an end.
+    EXPECT_NE(text("menu/b2/tf_info").find("15 SENTENCES"), std::string::npos) << text("menu/b2/tf_info");
+    d.tap(at("menu/b2"));
+    EXPECT_NE(text("howto/help/page2/tf_help").find("ends after 15 sentences"), std::string::npos)
+        << text("howto/help/page2/tf_help");
+    d.tap(at("howto/btnExit"));
     start(2);
     EXPECT_EQ(text("game/mcRound/tf_round"), "ROUND 1/15");
     EXPECT_EQ(d.text(at("game/mcHelp/tf")), "WE MEET __ NOON ON DAY " + t().sentence.substr(23));
@@ -168,7 +174,8 @@ TEST_F(RoundTest, AScoredRoundLeftEarlyStillGoesIntoTheHistory) {
     d.tap(at("over/btnExit"));
     start(2);
     d.tap(at("game/btnExit"));
-    EXPECT_EQ(d.storeJson("pastsensessssss")["progress2"], nlohmann::json::array({0})) << "practice adds nothing";
+    EXPECT_EQ(d.storeJson("pastsensessssss")["progress2"], nlohmann::json::array({0}))
+        << "practice adds nothing";
 }
 
 }  // namespace

@@ -47,6 +47,37 @@ TEST_F(WordFormTest, BothVerbFormsWrongCostTwoLivesAndTenPointsAndTheRoundWaitsA
     EXPECT_EQ(sounds("endSound"), ends) << "the results screen does not play it again";
 }
 
+TEST_F(WordFormTest, TheSecondTapOfADoubleTapOnCheckLeavesTheCheckedWordShown) {
+    for (WordForm variant : {WordForm::Verbs, WordForm::Plurals}) {
+        SCOPED_TRACE(variant == WordForm::Verbs ? "verbs" : "plurals");
+        WordFormSession s;
+        s.open(variant, variant == WordForm::Verbs ? fewVerbs() : fewNouns());
+        s.start(1);
+        std::string shown = s.r().word;
+        s.answer(s.wrongForms());
+        s.d.advance(80);
+        s.d.tap(s.at("game/btnCheck"));
+        EXPECT_EQ(s.r().word, shown) << "the marks of the word just checked stay";
+        EXPECT_EQ(s.d.node(s.at("game/btnCheck"))->look(), TypingRound::nextLook);
+        s.next();
+        EXPECT_EQ(s.d.node(s.at("game/btnCheck"))->look(), TypingRound::checkLook);
+        EXPECT_EQ(s.r().current, 1);
+    }
+    // At no lives the end button waits the same moment before it ends the round.
+    open(WordForm::Verbs, fewVerbs());
+    start(1);
+    for (int i = 0; i < 2; ++i) {
+        answer(wrongForms());
+        next();
+    }
+    answer({"ZZZ", rightForms()[1]});
+    ASSERT_EQ(d.node(at("game/btnCheck"))->look(), TypingRound::endLook);
+    d.tap(at("game/btnCheck"));
+    EXPECT_EQ(d.screen(), "game");
+    next();
+    EXPECT_EQ(d.screen(), "over");
+}
+
 TEST_F(WordFormTest, ThePointsNeverFallBelowNothing) {
     open(WordForm::Verbs, fewVerbs());
     start(1);
@@ -225,6 +256,7 @@ TEST_F(WordFormTest, ThePlayersKeyboardTypesErasesChecksAndGoesOn) {
     EXPECT_EQ(r().score, 80);
     d.typeKeys("x");
     EXPECT_EQ(r().typed(0), forms[0]) << "no typing after a check";
+    d.advance(TypingRound::checkedHoldMs);
     d.key({Kind::Enter});
     EXPECT_EQ(r().current, 1);
     EXPECT_EQ(r().typed(0), "");
@@ -232,9 +264,11 @@ TEST_F(WordFormTest, ThePlayersKeyboardTypesErasesChecksAndGoesOn) {
     for (int k = 0; k < 3; ++k) {
         d.key({Kind::Enter});
         if (r().lives() == 0) break;
+        d.advance(TypingRound::checkedHoldMs);
         d.key({Kind::Enter});
     }
     ASSERT_EQ(r().lives(), 0);
+    d.advance(TypingRound::checkedHoldMs);
     d.key({Kind::Enter});
     EXPECT_EQ(d.screen(), "over");
     EXPECT_FALSE(d.key({Kind::Letter, 'a'})) << "the results screen takes no keys";

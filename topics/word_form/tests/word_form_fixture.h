@@ -96,7 +96,11 @@ public:
     std::vector<std::string> wrongForms() const {
         return std::vector<std::string>(rightForms().size(), "ZZZ");
     }
-    void next() { d.tap(at("game/btnCheck")); }
+    // Goes on from a checked word, once its marks have stood.
+    void next() {
+        d.advance(TypingRound::checkedHoldMs);
+        d.tap(at("game/btnCheck"));
+    }
     int sounds(const std::string& effect) const {
         int n = 0;
         for (auto& p : d.sounds()) n += p.effect == effect;

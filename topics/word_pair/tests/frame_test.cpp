@@ -1,6 +1,7 @@
 // The word-pair frame through the shell: the store at start-up, the menu and its tiles,
 // the how-to pages, the loading screen, the results, extra lives earned, the boards, the
 // progress panel, the background look and sound.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -301,6 +302,21 @@ TEST_F(PairTest, TheHowToPagesOfTheQuizModesTellHowToEarnAnExtraLife) {
     }
 }
 
+TEST_F(PairTest, ThePairsHowToTellsOfTheColumnOfCardsThatAllShowTheirWords) {
+    open("synonyms");
+    d.tap(at("menu/g5"));
+    ASSERT_EQ(node("howto/h")->look(), 5);
+    std::string help = text("howto/h/page5/tf_help");
+    EXPECT_NE(help.find("column of six cards"), std::string::npos) << help;
+    EXPECT_EQ(help.find("face down"), std::string::npos) << "no card of the round is hidden: " << help;
+    // The example's cards carry words, the word and its partner among them.
+    std::vector<std::string> shown;
+    for (int k = 1; k <= 4; ++k) shown.push_back(text("howto/h/page5/example/c" + std::to_string(k)));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "BIG"), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "LARGE"), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ""), 0);
+}
+
 TEST_F(PairTest, TheMenuOpensTheBoardsTheProgressGraphsAndThePrivacyPanel) {
     open("synonyms", std::nullopt,
          R"({"nick":"GUEST","score":50,"best":0,"g1":0,"g2":50,"progress2":[0,20,50],"bcc":2})");
@@ -441,6 +457,22 @@ TEST_F(PairTest, TheShellsMuteSilencesByVolumeAndTheTopicsSoundsStillStart) {
     EXPECT_EQ(d.sound().globalVolume(), 1);
     EXPECT_EQ(node("game1/btnMute")->look(), 1);
     EXPECT_EQ(shell->profile().store().number("mute"), 0);
+}
+
+TEST_F(PairTest, AMutedTopicStaysSilentAfterTheAppComesBackFromTheBackground) {
+    open("antonyms", numberedBank(40), nullptr, 1);
+    start(1);
+    ASSERT_EQ(d.sound().globalVolume(), 0);
+    d.background();
+    d.foreground();
+    EXPECT_EQ(d.sound().globalVolume(), 0) << "the round's sounds would be heard with its mute button on";
+    EXPECT_EQ(node("game1/btnMute")->look(), 2);
+    // Unmuted again, the next trip to the background brings the sound back in full.
+    d.tap(at("game1/btnMute"));
+    d.background();
+    EXPECT_EQ(d.sound().globalVolume(), 0);
+    d.foreground();
+    EXPECT_EQ(d.sound().globalVolume(), 1);
 }
 
 TEST_F(PairTest, UnloadingDuringARoundStopsItsTimer) {
