@@ -35,7 +35,8 @@ float windowScale(const std::string& size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    // An option where the folder should be ("--help") is not taken for a folder's name.
+    if (argc < 2 || argv[1][0] == '-') return usage();
     std::filesystem::path out = argv[1];
     float scale = 2;
     std::set<std::string> wanted;
