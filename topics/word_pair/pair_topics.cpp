@@ -10,12 +10,11 @@ void registerPairTopics(ModuleRegistry& registry, Services& services) {
     for (const PairTopicSettings& settings : allPairSettings()) {
         std::string_view text = builtInPairBank(settings.bank);
         if (text.empty() || !settings.topic) continue;
-        // Read once for the whole run. A line that cannot be read is left out (the bank
-        // test names it); the rounds play the rest.
-        auto bank =
-            std::make_shared<const std::vector<WordPair>>(parsePairBank(text, settings.bank + ".tsv").pairs);
+        // Read once for the whole run, with its partner index. A line that cannot be read is
+        // left out (the bank test names it); the rounds play the rest.
+        auto bank = std::make_shared<const PairWords>(parsePairBank(text, settings.bank + ".tsv").pairs);
         registry.add(std::string(settings.topic->module), [&services, &settings, bank] {
-            return std::make_unique<PairTopic>(services, settings, *bank);
+            return std::make_unique<PairTopic>(services, settings, bank);
         });
     }
 }
