@@ -144,19 +144,29 @@ Store::List* Store::list(std::string_view key) {
     return std::get_if<List>(&it->second);
 }
 
-void Store::set(std::string_view key, std::int64_t value) {
-    values_[std::string(key)] = value;
+template <typename T>
+void Store::assign(std::string_view key, T value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+    } else {
+        // The value already held changes nothing: no write becomes due for it.
+        if (auto* held = std::get_if<T>(&it->second); held && *held == value) return;
+        it->second = std::move(value);
+    }
     dirty_ = true;
+}
+
+void Store::set(std::string_view key, std::int64_t value) {
+    assign(key, value);
 }
 
 void Store::set(std::string_view key, std::string value) {
-    values_[std::string(key)] = std::move(value);
-    dirty_ = true;
+    assign(key, std::move(value));
 }
 
 void Store::setList(std::string_view key, List value) {
-    values_[std::string(key)] = std::move(value);
-    dirty_ = true;
+    assign(key, std::move(value));
 }
 
 void Store::erase(std::string_view key) {

@@ -70,6 +70,8 @@ private:
     using Value = std::variant<std::int64_t, std::string, List, Raw>;
     std::string serialise() const;
     void load();
+    template <typename T>
+    void assign(std::string_view key, T value);
     // Writes `stores` (of one folder) as one commit; true when every one was written.
     static bool writeAll(StoreFiles& files, const std::vector<Store*>& stores);
 

@@ -16,6 +16,7 @@
 #include "platform/sdl/kept_frame.h"
 #include "platform/sdl/keys.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/quiet_pointer.h"
 #include "platform/sdl/sdl_application.h"
 #include "platform/sdl/sdl_links.h"
 #include "platform/sdl/sdl_sound.h"
@@ -164,6 +165,7 @@ struct SdlPlatform::Impl {
     bool drawEveryFrame = SDL_getenv("LEXIMBA_DRAW_EVERY_FRAME") != nullptr;
     Uint32 wakeEvent = SDL_RegisterEvents(1);  // a later copy asked this one to come forward
     std::optional<SDL_FingerID> finger;        // the one finger that presses
+    QuietPointer pointer;                      // its moves are heard of only in a drag
     bool mouseDown = false;
     bool dirty = true;    // the picture may have changed: it is brought up to date
     bool reshow = false;  // the window lost its pixels: they are shown again
@@ -281,17 +283,20 @@ bool SdlPlatform::Impl::handle(const SDL_Event& e) {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger)
                 return false;
             mouseDown = true;
+            pointer.held(true);
             stage.press(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             return true;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown)
                 return false;
             mouseDown = false;
+            pointer.held(false);
             stage.release(stagePoint(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             return true;
         case SDL_MOUSEMOTION:
             // The pointer merely passing over the stage reaches nothing: no control has a look
-            // for the pointer over it.
+            // for the pointer over it (and such moves are not delivered at all after the first
+            // picture).
             if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) return false;
             stage.move(stagePoint(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             return true;
@@ -333,6 +338,7 @@ void SdlPlatform::Impl::draw() {
         // Only now, and on a thread of its own: the effects are made there, and the device
         // is looked for at the first play (the intro plays no sound).
         sound.start();
+        pointer.start(session->window);
     }
 }
 
@@ -369,13 +375,14 @@ int SdlPlatform::Impl::run() {
     while (!app.exitRequested()) {
         app.mark(0);
         // How long the loop may sleep waiting for an event: a frame's rest while something
-        // animates, a short poll while a transfer runs or a finger is down, until the next
-        // timer falls due, else until an event comes (nothing wakes the process meanwhile).
+        // animates, a short poll while a transfer runs, until the next timer falls due, else
+        // until an event comes (nothing wakes the process meanwhile). A press held down
+        // waits the same way: what it starts runs on timers, and its moves come as events.
         std::int64_t now = app.millisSinceStart();
         int wait = -1;
         if (scheduler.hasFrameCallbacks() || drawEveryFrame) {
             wait = static_cast<int>(std::clamp<std::int64_t>(lastFrame + frameMs - now, 0, frameMs));
-        } else if (http.busy() || finger || mouseDown) {
+        } else if (http.busy()) {
             wait = busyPollMs;
         } else if (auto due = scheduler.nextDue()) {
             wait = static_cast<int>(std::clamp<std::int64_t>(*due - now, 0, std::numeric_limits<int>::max()));

@@ -68,6 +68,23 @@ TEST_F(StoreTest, AValueSetWithoutFlushReachesTheFileOnlyWithTheNextFlush) {
     EXPECT_EQ(onDisk("profile"), (nlohmann::json{{"score", 10}, {"mute", 1}, {"nick", "GUEST"}}));
 }
 
+TEST_F(StoreTest, WritingTheValueAlreadyHeldLeavesNothingPending) {
+    Store& s = stores->open("profile");
+    s.set("score", 10);
+    s.set("nick", "GUEST");
+    s.setList("progress1", {0, 5});
+    ASSERT_TRUE(s.flush());
+    s.set("score", 10);
+    s.set("nick", "GUEST");
+    s.setList("progress1", {0, 5});
+    EXPECT_FALSE(s.pending());
+    s.set("score", "10");  // the same number as text is another value
+    EXPECT_TRUE(s.pending());
+    ASSERT_TRUE(s.flush());
+    s.set("score", 10);
+    EXPECT_TRUE(s.pending());
+}
+
 TEST_F(StoreTest, FlushIsAtomicAndLeavesNoTemporaryFile) {
     Store& s = stores->open("articles");
     for (int i = 0; i < 3; ++i) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "topics/word_pair/pair_bank.h"
@@ -24,6 +25,13 @@ public:
 
 private:
     std::unordered_map<std::string, std::unordered_set<std::string>> partners_;  // by the word without hint
+};
+
+// A bank with its partner index: built once and shared by every load of its topic.
+struct PairWords {
+    explicit PairWords(std::vector<WordPair> bank) : pairs(std::move(bank)), partners(pairs) {}
+    std::vector<WordPair> pairs;
+    PartnerIndex partners;
 };
 
 // The entry whose first word a "false" item offers for the item at `current`: the entry at

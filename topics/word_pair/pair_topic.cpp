@@ -9,12 +9,16 @@
 namespace lx {
 
 PairTopic::PairTopic(Services& services, const PairTopicSettings& settings, std::vector<WordPair> bank)
+    : PairTopic(services, settings, std::make_shared<const PairWords>(std::move(bank))) {}
+
+PairTopic::PairTopic(Services& services, const PairTopicSettings& settings,
+                     std::shared_ptr<const PairWords> bank)
     // The word-pair topics play their sounds whatever the shell's flag says: silence
     // comes from the global volume alone. A muted button is drawn at 30 %.
     : TopicCore(services, settings.info(), SoundRule{false, false}),
       settings_(settings),
       bank_(std::move(bank)),
-      partners_(bank_) {
+      partners_(bank_->partners) {
     addScreen("menu", [this](Node& layer, Scope& scope) {
         onLeave(scope, [this] { menu_.reset(); });
         setUpMenu(buildMenu(layer));
@@ -102,27 +106,18 @@ void PairTopic::startUp() {
         missing("bcc", 2);
     }
     bcc = static_cast<int>(s.number("bcc").value_or(2));
-    if (s.number("extraLives").value_or(0) == 0) {
-        s.set("extraLives", std::int64_t{0});
-        s.flush();
-    }
+    if (s.number("extraLives").value_or(0) == 0) s.set("extraLives", std::int64_t{0});
     extraLives = s.number("extraLives").value_or(0);
     if (s.number("consent").value_or(0) == 0) s.set("consent", std::int64_t{0});
-    s.flush();
     // Keys that later versions of the topic added: a store that has `nick` gains them.
     for (const char* k : {"best", "score", "g1", "g2"}) missing(k, 0);
     missingList(1);
     missingList(2);
     for (const char* k : {"g3", "g5"})
-        if (s.number(k).value_or(0) == 0) {
-            s.set(k, std::int64_t{0});
-            s.flush();
-        }
-    for (int mode : {3, 5})
-        if (!s.has(key("progress", mode))) {
-            missingList(mode);
-            s.flush();
-        }
+        if (s.number(k).value_or(0) == 0) s.set(k, std::int64_t{0});
+    for (int mode : {3, 5}) missingList(mode);
+    // What the start-up changed reaches the disk in one write; a store that already holds
+    // all of it is not written again (each load of the topic comes here).
     if (s.pending()) s.flush();
     // The histories are the stored lists themselves (progress()); the menu follows once the
     // topic has been placed.
@@ -372,7 +367,7 @@ void PairTopic::buildPreload(Node& layer, Scope& scope) {
     words.clear();
     current = 0;
     mistakes.clear();
-    a = bank_;
+    a = bank_->pairs;
     // Every pair once; in the true-or-false modes also the other way round, right after it.
     bool bothWays = gameMode == 1 || gameMode == 4;
     words.reserve(a.size() * (bothWays ? 2 : 1));

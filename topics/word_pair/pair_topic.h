@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ public:
     static constexpr int pairsRound = 7;
     static constexpr int maxEarnedLives = 3;  // extra lives a player can earn, at most
 
+    PairTopic(Services& services, const PairTopicSettings& settings, std::shared_ptr<const PairWords> bank);
     PairTopic(Services& services, const PairTopicSettings& settings, std::vector<WordPair> bank);
     ~PairTopic() override;
 
@@ -53,7 +55,7 @@ public:
     std::vector<std::string> offered;   // what the item shown offers: tf2, or o1..o4
 
     const PairTopicSettings& settings() const { return settings_; }
-    const std::vector<WordPair>& bank() const { return bank_; }
+    const std::vector<WordPair>& bank() const { return bank_->pairs; }
     int lives() const { return run_ ? run_->lives.left() : 0; }
     // Answers of the running (or last) quiz round.
     int rightAnswers() const { return rights_; }
@@ -177,8 +179,8 @@ private:
     void playBanner();
 
     const PairTopicSettings& settings_;
-    std::vector<WordPair> bank_;
-    PartnerIndex partners_;
+    std::shared_ptr<const PairWords> bank_;
+    const PartnerIndex& partners_;
     // The controls of the screen shown; each is reset when its screen is left.
     std::unique_ptr<MenuControls> menu_;
     std::unique_ptr<HowtoControls> howto_;

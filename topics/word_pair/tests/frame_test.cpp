@@ -36,6 +36,30 @@ TEST_F(PairTest, ANewStoreGetsEveryKeyWithItsDefault) {
     EXPECT_EQ(t().gameMode, 3);
 }
 
+TEST_F(PairTest, ALoadWritesTheStoreOnceAndOnlyWhenTheStartUpChangedIt) {
+    open("antonyms");
+    nlohmann::json first = topicStore();
+    const TopicInfo& info = t().settings().info();
+    // The writes of loading the topic again from the main menu.
+    auto reload = [&] {
+        int before = d.storeFaults().writesDone();
+        shell->chooseGame(info.number);
+        d.advance(200);
+        EXPECT_EQ(d.screen(), "menu");
+        return d.storeFaults().writesDone() - before;
+    };
+    d.key(Key::Back);
+    ASSERT_EQ(topic(), nullptr);
+    EXPECT_EQ(reload(), 0) << "the store already holds every key";
+    Store& s = d.services().stores.open(std::string(info.storeName));
+    d.key(Key::Back);
+    s.erase("g3");
+    s.erase("progress5");
+    s.set("extraLives", "many");
+    EXPECT_EQ(reload(), 1) << "every repair and missing key in one write";
+    EXPECT_EQ(topicStore(), first);
+}
+
 TEST_F(PairTest, AStoreMissingLaterKeysKeepsItsDataAndGainsTheRest) {
     open(
         "synonyms", std::nullopt,
