@@ -83,15 +83,15 @@ constexpr const char* topQuery =
 // The next rows of one board's old days in key order, from just after the last row the
 // previous batch removed: a deleted row stays in the table and its indexes until vacuumed, so
 // a batch that started from the old days' first row would walk past every row removed before
-// it (and a scan of the table, past everything). Gives the last row it removed and how many.
+// it (and a scan of the table, past everything). The rows go by where they stand, which holds
+// whatever the planner believes of the table's size. Gives the last row it removed and how many.
 constexpr const char* removeQuery = R"sql(
 WITH doomed AS (
-    SELECT day, nick_key FROM leximba_best
+    SELECT ctid, day, nick_key FROM leximba_best
     WHERE game = $1 AND mode = $2 AND day >= 0 AND day < $3 AND (day, nick_key) > ($5::bigint, $6::text)
     ORDER BY day, nick_key LIMIT $4
 ), gone AS (
-    DELETE FROM leximba_best b USING doomed d
-    WHERE b.game = $1 AND b.mode = $2 AND b.day = d.day AND b.nick_key = d.nick_key
+    DELETE FROM leximba_best WHERE ctid = ANY (ARRAY(SELECT ctid FROM doomed))
     RETURNING 1
 )
 SELECT day, nick_key, (SELECT count(*) FROM doomed), (SELECT count(*) FROM gone) FROM doomed
