@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "server/boards.h"
+#include "server/group_commit.h"
 #include "server/score_store.h"
 
 namespace {
@@ -28,7 +29,7 @@ using lx::server::Board;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::int64_t firstDay = 20000;
-constexpr int batchRows = 500;  // the writer's batch
+const int batchRows = lx::server::Retention{}.batchRows;  // the writer's batch
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
