@@ -94,7 +94,7 @@ WITH doomed AS (
     DELETE FROM leximba_best WHERE ctid = ANY (ARRAY(SELECT ctid FROM doomed))
     RETURNING 1
 )
-SELECT day, nick_key, (SELECT count(*) FROM doomed), (SELECT count(*) FROM gone) FROM doomed
+SELECT day, nick_key, (SELECT count(*) FROM doomed) FROM doomed
 ORDER BY day DESC, nick_key DESC LIMIT 1
 )sql";
 
