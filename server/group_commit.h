@@ -28,7 +28,7 @@ namespace lx::server {
 
 struct Retention {
     int days = 8;                                                          // daily rows older than this go
-    int batchRows = 500;                                                   // rows removed at one go
+    int batchRows = 100;                                                   // rows removed at one go
     std::chrono::steady_clock::duration every = std::chrono::minutes(10);  // between looks at the date
 };
 

@@ -80,10 +80,22 @@ constexpr const char* topQuery =
     "SELECT nick, score, reached FROM leximba_best WHERE game = $1 AND mode = $2 AND day = $3 "
     "ORDER BY score DESC, reached LIMIT $4";
 
+// The next rows of one board's old days in key order, from just after the last row the
+// previous batch removed: a deleted row stays in the table and its indexes until vacuumed, so
+// a batch that started from the old days' first row would walk past every row removed before
+// it (and a scan of the table, past everything). The rows go by where they stand, which holds
+// whatever the planner believes of the table's size. Gives the last row it removed and how many.
 constexpr const char* removeQuery = R"sql(
-DELETE FROM leximba_best WHERE (game, mode, day, nick_key) IN (
-    SELECT game, mode, day, nick_key FROM leximba_best
-    WHERE game = $1 AND mode = $2 AND day >= 0 AND day < $3 LIMIT $4)
+WITH doomed AS (
+    SELECT ctid, day, nick_key FROM leximba_best
+    WHERE game = $1 AND mode = $2 AND day >= 0 AND day < $3 AND (day, nick_key) > ($5::bigint, $6::text)
+    ORDER BY day, nick_key LIMIT $4
+), gone AS (
+    DELETE FROM leximba_best WHERE ctid = ANY (ARRAY(SELECT ctid FROM doomed))
+    RETURNING 1
+)
+SELECT day, nick_key, (SELECT count(*) FROM doomed) FROM doomed
+ORDER BY day DESC, nick_key DESC LIMIT 1
 )sql";
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -448,17 +460,25 @@ public:
         std::string error;
         PGconn* conn = writer_.ready(error);
         if (!conn) return std::nullopt;
+        if (removal_.board != board || removal_.before != day) removal_ = {board, day, allTime, {}};
         Result r = execPrepared(conn, "remove",
                                 {std::to_string(board.game), std::to_string(board.mode), std::to_string(day),
-                                 std::to_string(limit)});
+                                 std::to_string(limit), std::to_string(removal_.lastDay), removal_.lastNick});
         if (!succeeded(r)) {
             writer_.checkAfterFailure();
             return std::nullopt;
         }
-        int removed = 0;
-        const char* count = PQcmdTuples(r.get());
-        std::from_chars(count, count + std::char_traits<char>::length(count), removed);
-        return removed;
+        if (PQntuples(r.get()) == 0) {
+            removal_ = {};
+            return 0;
+        }
+        // Rows another instance removed first count as found, so that a short batch still
+        // means the board's old days are done.
+        auto found = static_cast<int>(number(r.get(), 0, 2));
+        removal_.lastDay = number(r.get(), 0, 0);
+        removal_.lastNick = PQgetvalue(r.get(), 0, 1);
+        if (found < limit) removal_ = {};
+        return found;
     }
 
     std::unique_ptr<ListReader> openReader() override { return std::make_unique<PostgresReader>(address_); }
@@ -545,8 +565,18 @@ private:
                prepareStatement(conn, "top", topQuery, error);
     }
 
+    // Where the removal of a board's old days stands: after this row of the days before
+    // `before` (the start again when a batch comes up short).
+    struct Removal {
+        Board board{};
+        std::int64_t before = 0;
+        std::int64_t lastDay = allTime;
+        std::string lastNick;
+    };
+
     std::string address_;
     Link writer_;  // the writer thread's: commits, removals and its reads
+    Removal removal_;
     PostgresReader writerReader_{writer_};
     Link notifier_;                       // the writer thread's too: notices of its commits
     std::string pendingNotice_;           // the notice sent last

@@ -79,10 +79,13 @@ constexpr const char* topQuery =
     "SELECT nick, score, reached FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 "
     "ORDER BY score DESC, reached ASC LIMIT ?4";
 
-// Walks the primary key of one board's old days, so that it never scans the table.
+// The first rows of one board's old days, found through the ranking index (whose start is
+// the old days' first row: removed rows leave nothing behind in it), then each removed by its
+// whole key. Matched on the whole key in one row value, the rows would be found through the
+// ranking index by their day alone, each batch reading every row of the day.
 constexpr const char* removeQuery = R"sql(
-DELETE FROM best WHERE (game, mode, day, nick_key) IN (
-    SELECT game, mode, day, nick_key FROM best WHERE game = ?1 AND mode = ?2 AND day >= 0 AND day < ?3 LIMIT ?4)
+DELETE FROM best WHERE game = ?1 AND mode = ?2 AND (nick_key, day) IN (
+    SELECT nick_key, day FROM best WHERE game = ?1 AND mode = ?2 AND day >= 0 AND day < ?3 LIMIT ?4)
 )sql";
 
 constexpr const char* counterQuery = "SELECT value FROM counters WHERE name = 'reached'";

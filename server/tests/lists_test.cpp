@@ -183,6 +183,57 @@ TEST_P(ListsTest, DaysOlderThanTheRetentionAreRemovedAndAllTimeStays) {
     EXPECT_EQ(list(293, 1, "2"), "cant=1&nick0=p3&score0=13");
 }
 
+TEST_P(ListsTest, ManyRowsOfOldDaysGoInBatchesOnEveryBoardWhileSendsAreServed) {
+    const std::int64_t first = utc(2026, 3, 1, 12);
+    const std::int64_t day0 = first / 86400;
+    // Rows put straight into the store: many nicknames on a day, more than one batch of them.
+    auto seed = [&](int game, std::int64_t day, int nicknames) {
+        std::string sql = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                          std::to_string(nicknames - 1) + ") INSERT INTO " + table() +
+                          " (game, mode, day, nick_key, nick, score, reached) SELECT " +
+                          std::to_string(game) + ", 1, " + std::to_string(day) +
+                          ", 'n' || i, 'n' || i, i, i FROM n";
+        ASSERT_TRUE(runSql(sql)) << sql;
+    };
+    auto waitForNone = [&](const std::string& condition) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (countRows(condition) != 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(countRows(condition), 0) << condition << "\n" << log();
+    };
+    setClock(first);
+    start({"--retention-days", "2"});
+    services_.back()->stop();
+    for (std::int64_t d = 0; d < 4; ++d) seed(293, day0 + d, 1200);
+    seed(293, -1, 1200);  // all time
+    seed(259, day0, 700);
+
+    // On day 4 the first send of the day starts the removal of days 0 and 1; sends go on.
+    setClock(first + 4 * 86400);
+    start({"--retention-days", "2"});
+    ASSERT_EQ(send("Zed", 50, 293, 1).status, 200);
+    ASSERT_EQ(send("Yan", 40, 293, 1).status, 200);
+    EXPECT_EQ(list(293, 1, "1"), "cant=2&nick0=Zed&score0=50&nick1=Yan&score1=40");
+    waitForNone("day >= 0 AND day < " + std::to_string(day0 + 2));
+    EXPECT_EQ(countRows("game = 293 AND day IN (" + std::to_string(day0 + 2) + ", " +
+                        std::to_string(day0 + 3) + ")"),
+              2400);
+    EXPECT_EQ(countRows("game = 293 AND day = -1"), 1202);
+    EXPECT_EQ(countRows("game = 259"), 0);
+
+    // Rows of an old day that come in later go with the next day's removal, with the day that
+    // turned old.
+    services_.back()->stop();
+    seed(293, day0 + 1, 600);
+    setClock(first + 5 * 86400);
+    start({"--retention-days", "2"});
+    ASSERT_EQ(send("Zed", 60, 293, 1).status, 200);
+    waitForNone("day >= 0 AND day < " + std::to_string(day0 + 3));
+    EXPECT_EQ(countRows("day = " + std::to_string(day0 + 3)), 1200);
+    EXPECT_EQ(countRows("day >= " + std::to_string(day0 + 4)), 3);
+    EXPECT_EQ(list(293, 1, "2"), "cant=2&nick0=Zed&score0=50&nick1=Yan&score1=40");
+}
+
 BOTH_STORES(ListsTest);
 
 }  // namespace

@@ -288,28 +288,38 @@ ServiceProcess& ServiceTest::start(std::vector<std::string> extra) {
     return *services_.back();
 }
 
-std::int64_t ServiceTest::countRows(const std::string& condition) {
+std::optional<std::int64_t> ServiceTest::runSql(const std::string& sql) {
+    std::optional<std::int64_t> value;
     if (storeKind() == StoreKind::Sqlite) {
         sqlite3* db = nullptr;
-        std::int64_t count = -1;
-        if (sqlite3_open_v2(database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        if (sqlite3_open_v2(database().c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(db, 5000);
             sqlite3_stmt* s = nullptr;
-            std::string sql = "SELECT count(*) FROM best WHERE " + condition;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK &&
-                sqlite3_step(s) == SQLITE_ROW)
-                count = sqlite3_column_int64(s, 0);
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+                int rc = sqlite3_step(s);
+                if (rc == SQLITE_ROW) value = sqlite3_column_int64(s, 0);
+                if (rc == SQLITE_DONE) value = 0;
+            }
             sqlite3_finalize(s);
         }
         sqlite3_close(db);
-        return count;
+        return value;
     }
     PGconn* conn = PQconnectdb(database().c_str());
-    std::int64_t count = -1;
-    PGresult* r = PQexec(conn, ("SELECT count(*) FROM leximba_best WHERE " + condition).c_str());
-    if (PQresultStatus(r) == PGRES_TUPLES_OK) count = std::stoll(PQgetvalue(r, 0, 0));
+    PGresult* r = PQexec(conn, sql.c_str());
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) value = std::stoll(PQgetvalue(r, 0, 0));
+    if (PQresultStatus(r) == PGRES_COMMAND_OK) value = 0;
     PQclear(r);
     PQfinish(conn);
-    return count;
+    return value;
+}
+
+std::string ServiceTest::table() const {
+    return storeKind() == StoreKind::Sqlite ? "best" : "leximba_best";
+}
+
+std::int64_t ServiceTest::countRows(const std::string& condition) {
+    return runSql("SELECT count(*) FROM " + table() + " WHERE " + condition).value_or(-1);
 }
 
 void ServiceTest::setClock(std::int64_t unixSeconds) {

@@ -105,6 +105,11 @@ protected:
     std::string log() const;
     // Rows of the store's table for which the SQL condition holds.
     std::int64_t countRows(const std::string& condition);
+    // One statement on the store's database, beside the services: the first column of the
+    // row it gives (0 when it gives none), nothing when it fails.
+    std::optional<std::int64_t> runSql(const std::string& sql);
+    // The name of the store's table of rows.
+    std::string table() const;
     // The database given up and made again empty (for a test that runs cases on fresh ones).
     void freshDatabase();
 
