@@ -1,8 +1,9 @@
 # leximba_fuzzer(NAME n SOURCES ... DEPENDS ... CORPUS dir TIME seconds)
 #
-# A libFuzzer target, built with clang whichever compiler builds the rest, and a bounded
-# run over its kept corpus registered as a unit test (new finds go to a scratch folder,
-# not the source). Without a clang that has libFuzzer's runtime, the test is skipped.
+# A libFuzzer target, built with clang whichever compiler builds the rest (with line tables
+# only: enough for symbolised reports), and a bounded run over its kept corpus registered
+# as a unit test (new finds go to a scratch folder, not the source). Without a clang that
+# has libFuzzer's runtime, the test is skipped.
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(LEXIMBA_FUZZ_CLANG ${CMAKE_CXX_COMPILER})
@@ -32,7 +33,7 @@ function(leximba_fuzzer)
   if(LEXIMBA_FUZZ_CLANG AND LEXIMBA_FUZZ_WORKS)
     add_custom_command(
       OUTPUT ${binary}
-      COMMAND ${LEXIMBA_FUZZ_CLANG} -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Wall -Wextra -Wpedantic
+      COMMAND ${LEXIMBA_FUZZ_CLANG} -std=c++20 -gline-tables-only -O1 -fsanitize=fuzzer,address,undefined -Wall -Wextra -Wpedantic
               -I${CMAKE_SOURCE_DIR} ${F_SOURCES} -o ${binary}
       DEPENDS ${F_SOURCES} ${F_DEPENDS}
       COMMENT "Building ${F_NAME} with ${LEXIMBA_FUZZ_CLANG}"
