@@ -436,6 +436,13 @@ bool ShapePictures::rasterise(const std::vector<Shape::Prim>& prims, const Place
 
 namespace {
 
+// Whether the step copies opaque pixels, as they are, over every pixel of `area`.
+bool coversOpaquely(const DrawOp& op, const PixelRect& area) {
+    if (op.kind != DrawOp::Kind::Picture || op.blend) return false;
+    const PixelRect& b = op.print.bounds;
+    return b.x <= area.x && b.y <= area.y && b.x + b.w >= area.x + area.w && b.y + b.h >= area.y + area.h;
+}
+
 std::size_t shapePixelsFor(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return 0;
@@ -529,12 +536,21 @@ Redrawn TreeDrawer::redraw(const Node& root, const Affine& toPixels, const Node*
         if (clip.empty()) continue;
         const SDL_Rect sdlClip{clip.x, clip.y, clip.w, clip.h};
         SDL_RenderSetClipRect(renderer_, &sdlClip);
-        // What a full frame starts from.
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer_, &sdlClip);
+        // The last step that copies opaque pixels over the whole region (a screen's
+        // background) hides whatever lies beneath it, the black a full frame starts from
+        // included: the region is drawn from it on.
+        std::size_t from = ops_.size();
+        while (from > 0 && !coversOpaquely(ops_[from - 1], clip)) --from;
+        if (from > 0) {
+            --from;
+        } else {
+            // What a full frame starts from.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &sdlClip);
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        drawOps(&clip);
+        drawOps(&clip, from);
         if (done.regions == 0)
             done.bounds = sdlClip;
         else
@@ -734,8 +750,9 @@ void TreeDrawer::collectText(const TextField& t, const Affine& world, float alph
     }
 }
 
-void TreeDrawer::drawOps(const PixelRect* clip) {
-    for (const DrawOp& op : ops_) {
+void TreeDrawer::drawOps(const PixelRect* clip, std::size_t from) {
+    for (std::size_t i = from; i < ops_.size(); ++i) {
+        const DrawOp& op = ops_[i];
         if (clip && !overlaps(op.print.bounds, *clip)) continue;
         switch (op.kind) {
             case DrawOp::Kind::Triangles:

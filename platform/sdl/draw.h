@@ -212,8 +212,8 @@ private:
     void collectShape(const Shape& s, const Affine& world, float alpha, bool pressedLook);
     bool collectPicture(const Shape& s, const Affine& world, float alpha, bool pressedLook);
     void collectText(const TextField& t, const Affine& world, float alpha);
-    // Draws the steps that touch `clip` (all of them when null).
-    void drawOps(const PixelRect* clip);
+    // Draws the steps from `from` on that touch `clip` (all of them when null).
+    void drawOps(const PixelRect* clip, std::size_t from = 0);
     void drawTriangles(const DrawOp& op);
     void flush();
 
