@@ -436,6 +436,13 @@ bool ShapePictures::rasterise(const std::vector<Shape::Prim>& prims, const Place
 
 namespace {
 
+// Whether the step copies opaque pixels, as they are, over every pixel of `area`.
+bool coversOpaquely(const DrawOp& op, const PixelRect& area) {
+    if (op.kind != DrawOp::Kind::Picture || op.blend) return false;
+    const PixelRect& b = op.print.bounds;
+    return b.x <= area.x && b.y <= area.y && b.x + b.w >= area.x + area.w && b.y + b.h >= area.y + area.h;
+}
+
 std::size_t shapePixelsFor(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return 0;
@@ -529,12 +536,21 @@ Redrawn TreeDrawer::redraw(const Node& root, const Affine& toPixels, const Node*
         if (clip.empty()) continue;
         const SDL_Rect sdlClip{clip.x, clip.y, clip.w, clip.h};
         SDL_RenderSetClipRect(renderer_, &sdlClip);
-        // What a full frame starts from.
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderFillRect(renderer_, &sdlClip);
+        // The last step that copies opaque pixels over the whole region (a screen's
+        // background) hides whatever lies beneath it, the black a full frame starts from
+        // included: the region is drawn from it on.
+        std::size_t from = ops_.size();
+        while (from > 0 && !coversOpaquely(ops_[from - 1], clip)) --from;
+        if (from > 0) {
+            --from;
+        } else {
+            // What a full frame starts from.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &sdlClip);
+        }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        drawOps(&clip);
+        drawOps(&clip, from);
         if (done.regions == 0)
             done.bounds = sdlClip;
         else
@@ -557,30 +573,34 @@ void TreeDrawer::collect(const Node& root, const Affine& toPixels, const Node* p
         pictures_.setMaxPixels(
             std::clamp(3 * static_cast<std::size_t>(targetW_) * static_cast<std::size_t>(targetH_),
                        defaultShapePixels, mostShapePixels));
-    collectNode(root, toPixels, 1, pressed);
+    collectNode(root, toPixels, 1, pressed, false);
+    lastPressed_ = pressed;
 }
 
-void TreeDrawer::collectNode(const Node& n, const Affine& parentWorld, float parentAlpha,
-                             const Node* pressed) {
+void TreeDrawer::collectNode(const Node& n, const Affine& parentWorld, float parentAlpha, const Node* pressed,
+                             bool underPress) {
     float alpha = drawnAlpha(n, parentAlpha);
     if (alpha <= 0) return;
     Affine world = drawnTransform(n, pressed).then(parentWorld);
     float scale = unitScale(world);
     if (scale <= 0) return;
+    // Only on the frame the press begins: a pressed control that also moves is drawn as
+    // any moving shape is.
+    underPress = underPress || (&n == pressed && pressed != lastPressed_);
 
     if (auto* shape = dynamic_cast<const Shape*>(&n)) {
-        collectShape(*shape, world, alpha);
+        collectShape(*shape, world, alpha, underPress);
     } else if (auto* text = dynamic_cast<const TextField*>(&n)) {
         collectText(*text, world, alpha);
     }
-    for (const auto& child : n.children()) collectNode(*child, world, alpha, pressed);
+    for (const auto& child : n.children()) collectNode(*child, world, alpha, pressed, underPress);
 }
 
-void TreeDrawer::collectShape(const Shape& s, const Affine& world, float alpha) {
+void TreeDrawer::collectShape(const Shape& s, const Affine& world, float alpha, bool pressedLook) {
     if (s.prims().empty()) return;
     PixelRect bounds = shapeArea(s, world, 0, 0, targetW_, targetH_);
     if (bounds.w <= 0 || bounds.h <= 0) return;  // nothing of it on the target
-    if (pictures_.maxPixels() > 0 && collectPicture(s, world, alpha)) return;
+    if (pictures_.maxPixels() > 0 && collectPicture(s, world, alpha, pressedLook)) return;
     DrawOp op;
     op.kind = DrawOp::Kind::Triangles;
     op.shape = &s;
@@ -595,7 +615,7 @@ void TreeDrawer::collectShape(const Shape& s, const Affine& world, float alpha) 
 }
 
 // False when the shape is to be drawn directly.
-bool TreeDrawer::collectPicture(const Shape& s, const Affine& world, float alpha) {
+bool TreeDrawer::collectPicture(const Shape& s, const Affine& world, float alpha, bool pressedLook) {
     const auto& prims = s.prims();
     float ox = std::floor(world.tx), oy = std::floor(world.ty);
     if (!std::isfinite(ox) || !std::isfinite(oy) || std::abs(ox) > 1e6f || std::abs(oy) > 1e6f) return false;
@@ -618,8 +638,11 @@ bool TreeDrawer::collectPicture(const Shape& s, const Affine& world, float alpha
     auto last = lastKeys_.find(&s);
     // A picture made for a shape new or changed since the last frame might serve for this
     // frame only (the first frame of a screen, a moving shape): it is made once the shape
-    // shows again unchanged. One kept already serves at once (a press let go).
-    bool steady = last != lastKeys_.end() && last->second == hash;
+    // shows again unchanged. One kept already serves at once (a press let go). A pressed
+    // look is one of two that a control goes back and forth between, and a press shows it
+    // for a single frame however long it is held: it is made on the press, so that the
+    // next press of the same control only copies it.
+    bool steady = pressedLook || (last != lastKeys_.end() && last->second == hash);
     keys_[&s] = hash;
     const ShapePictures::Picture* picture = pictures_.get(prims, l, {ox, oy}, hash, steady);
     if (!picture) return false;
@@ -727,8 +750,9 @@ void TreeDrawer::collectText(const TextField& t, const Affine& world, float alph
     }
 }
 
-void TreeDrawer::drawOps(const PixelRect* clip) {
-    for (const DrawOp& op : ops_) {
+void TreeDrawer::drawOps(const PixelRect* clip, std::size_t from) {
+    for (std::size_t i = from; i < ops_.size(); ++i) {
+        const DrawOp& op = ops_[i];
         if (clip && !overlaps(op.print.bounds, *clip)) continue;
         switch (op.kind) {
             case DrawOp::Kind::Triangles:

@@ -206,12 +206,14 @@ public:
 private:
     // Lists the frame's steps into ops_ (what is kept for them, marked as in use).
     void collect(const Node& root, const Affine& toPixels, const Node* pressed);
-    void collectNode(const Node& n, const Affine& parentWorld, float parentAlpha, const Node* pressed);
-    void collectShape(const Shape& s, const Affine& world, float alpha);
-    bool collectPicture(const Shape& s, const Affine& world, float alpha);
+    // `underPress`: `n` is the node pressed since this frame, or lies within it.
+    void collectNode(const Node& n, const Affine& parentWorld, float parentAlpha, const Node* pressed,
+                     bool underPress);
+    void collectShape(const Shape& s, const Affine& world, float alpha, bool pressedLook);
+    bool collectPicture(const Shape& s, const Affine& world, float alpha, bool pressedLook);
     void collectText(const TextField& t, const Affine& world, float alpha);
-    // Draws the steps that touch `clip` (all of them when null).
-    void drawOps(const PixelRect* clip);
+    // Draws the steps from `from` on that touch `clip` (all of them when null).
+    void drawOps(const PixelRect* clip, std::size_t from = 0);
     void drawTriangles(const DrawOp& op);
     void flush();
 
@@ -224,7 +226,8 @@ private:
     // or whose key changed since the last frame (moving, changing) is drawn directly, unless
     // its picture is kept already; one that shows again unchanged has its picture cut.
     std::unordered_map<const Shape*, std::uint64_t> lastKeys_, keys_;
-    int targetW_ = 0, targetH_ = 0;  // the renderer's output, in pixels
+    const Node* lastPressed_ = nullptr;  // the last frame's pressed node
+    int targetW_ = 0, targetH_ = 0;      // the renderer's output, in pixels
     std::vector<DrawnText>* drawnText_ = nullptr;
     std::vector<DrawOp> ops_;
     std::vector<Footprint> shown_, now_;  // the last redraw's frame and this one

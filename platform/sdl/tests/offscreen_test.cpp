@@ -313,8 +313,8 @@ TEST(ShapePictures, AMovingShapeIsDrawnDirectlyAfterItsFirstFrame) {
     EXPECT_LE(d.most, 2) << "at " << d.x << "," << d.y;
 }
 
-// A screen's first frame, and a look that lasts one frame (a press), are drawn directly; a
-// look that comes back uses the picture kept of it at once.
+// A screen's first frame is drawn directly; a look that comes back uses the picture kept
+// of it at once, and a pressed look (one frame however long it is held) is cut at once.
 TEST(ShapePictures, APictureIsCutWhenALookShowsAgainAndServesWhenItComesBack) {
     auto fonts = buildFonts();
     ASSERT_TRUE(fonts);
@@ -331,12 +331,11 @@ TEST(ShapePictures, APictureIsCutWhenALookShowsAgainAndServesWhenItComesBack) {
     };
     EXPECT_EQ(frame(nullptr), 0u);
     EXPECT_EQ(frame(nullptr), 2u);  // the background and the card
-    EXPECT_EQ(frame(&card), 2u) << "the pressed look, for one frame";
-    EXPECT_EQ(frame(nullptr), 2u) << "the card's own picture serves again";
-    EXPECT_EQ(frame(&card), 2u);
-    EXPECT_EQ(frame(&card), 3u) << "held down: the pressed look is cut too";
-    EXPECT_EQ(frame(nullptr), 3u);
+    EXPECT_EQ(frame(&card), 3u) << "the pressed look, cut on the press";
+    EXPECT_EQ(frame(nullptr), 3u) << "the card's own picture serves again";
+    EXPECT_EQ(frame(&card), 3u) << "and the pressed one on the next press";
     EXPECT_EQ(frame(&card), 3u);
+    EXPECT_EQ(frame(nullptr), 3u);
 }
 
 // A screen's background covers the screen beneath it (the main menu under a topic) even
