@@ -203,10 +203,10 @@ void TypingRound::showCaret() {
 
 void TypingRound::checkResult() {
     Controls& c = *controls_;
-    for (Field& f : c.fields)
-        if (f.cc) f.cc->visible = false;
     int look = c.btnCheck.look();
     if (look != checkLook && topic_.services().scheduler.now() - checkedAt_ < checkedHoldMs) return;
+    for (Field& f : c.fields)
+        if (f.cc) f.cc->visible = false;
     if (look == nextLook || (look == endLook && rules_.endsAtOnce)) {
         nextWord();
         return;
