@@ -79,8 +79,9 @@ struct PairTopic::PairsControls {
     std::array<Node*, 5> lifeIcons;  // l1..l5
     Node& btnExit;
     Node& btnMute;
-    std::array<Node*, 6> cards{};         // by place in the column; null once its pair has left
-    int firstCard = -1, secondCard = -1;  // the places selected
+    std::array<Node*, 6> cards{};          // by place in the column; null once its pair has left
+    int firstCard = -1, secondCard = -1;   // the places selected
+    std::array<bool, totalPairs> found{};  // the board's pairs 1, 2, 3 matched so far
 };
 
 struct PairTopic::LettersControls {
