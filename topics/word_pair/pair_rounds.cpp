@@ -321,9 +321,6 @@ PairTopic::LettersControls& PairTopic::buildLetters(Node& layer) {
 
     auto& holder = addDecoration(round, "holder", 0, answerTop);
 
-    auto& next = ui::addWideButton(round, m, "btnNext", "NEXT WORD", W / 2 - 90, 404, 180, 46, true);
-    next.visible = false;
-
     const float keybTop = Stage::height - ui::margin - 170;
     auto& keyb = round.add<Node>("keyb");
     keyb.y = keybTop;
@@ -360,8 +357,8 @@ PairTopic::LettersControls& PairTopic::buildLetters(Node& layer) {
     banner.visible = false;
 
     letters_ = std::make_unique<LettersControls>(
-        LettersControls{question, *s.limit, *s.livesLeft, *s.score, s.lives, life, end, next, mute, share,
-                        keyb, kb, keybNext, submit, holder, banner, tfRound, badge});
+        LettersControls{question, *s.limit, *s.livesLeft, *s.score, s.lives, life, end, mute, share, keyb, kb,
+                        keybNext, submit, holder, banner, tfRound, badge});
     return *letters_;
 }
 
@@ -396,8 +393,6 @@ void PairTopic::startItem() {
     if (Node* panel = keyb.child("panel")) panel->visible = false;
     c.btnSubmit.visible = false;
     c.btnEnd.onPress = [this] { endRun(); };
-    c.btnNext.onPress = [this] { nextItem(); };
-    c.btnNext.visible = false;
     c.keybNext.onPress = [this] { nextItem(); };
     c.btnSubmit.onPress = [this] { endRun(); };
     setMute(c.btnMute);
@@ -530,7 +525,6 @@ void PairTopic::pressKey(const std::string& letter) {
         c.tfScore.setText(std::to_string(score));
     }
     finishItem(last ? 3 : 2);
-    c.btnNext.visible = !last;
 }
 
 void PairTopic::finishItem(int keyboardLook) {
@@ -552,7 +546,6 @@ void PairTopic::finishItem(int keyboardLook) {
 
 void PairTopic::failItem() {
     finishItem(4);
-    letters_->btnNext.visible = false;
 }
 
 void PairTopic::nextItem() {
