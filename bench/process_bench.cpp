@@ -593,14 +593,15 @@ int main(int argc, char** argv) {
         Summary w = summarise(of(idle.game, &Measured::wakeupsPerSecond));
         cpuRow("Idle menu (" + number(s, "%.0f") + " s)", idle, "under 0.05 %", g.median < 0.05);
         wakeRow("Idle menu", idle, "at most 1 / s", w.median <= 1);
-        std::vector<double> gh, fh;
-        for (const Measured& m : idle.game)
-            if (m.ok) gh.push_back(static_cast<double>(m.after.hwmKb) / 1024);
-        for (const Measured& m : idle.floor)
-            if (m.ok) fh.push_back(static_cast<double>(m.after.hwmKb) / 1024);
-        Summary a = summarise(gh), b = summarise(fh);
-        row("Peak resident memory on the menu", cell(a, "MiB"), cell(b, "MiB"),
-            number(a.median - b.median, "floor + %.1f MiB"), "floor + 15 MiB",
+        auto peakMiB = [](const std::vector<Measured>& runs) {
+            std::vector<double> v;
+            for (const Measured& m : runs)
+                if (m.ok) v.push_back(static_cast<double>(m.after.hwmKb) / 1024);
+            return summarise(v);
+        };
+        Summary a = peakMiB(idle.game), b = peakMiB(idle.floor);
+        row("Peak resident memory on the menu", withBefore(cell(a, "MiB"), a, peakMiB(idle.before), "MiB", 1),
+            cell(b, "MiB"), number(a.median - b.median, "floor + %.1f MiB"), "floor + 15 MiB",
             verdict(a.median - b.median <= 15));
     }
     if (!countdown.game.empty()) {
