@@ -12,8 +12,12 @@
 //            (the countdown's tick), and every frame drawn in full, on the menu and in a round
 //            (the floor: a full-window picture every frame): CPU and time per frame
 //
-//   bench_process --game PATH --floor PATH [--runs N] [--repeats N] [--seconds S]
-//                 [--only NAME,...]
+//   bench_process --game PATH --floor PATH [--before PATH] [--runs N] [--repeats N]
+//                 [--seconds S] [--only NAME,...]
+//
+// With --before, a second build of the game (the one before a change) takes its turn
+// beside the two in the cold start and the pointer's moves, and each of those figures gets
+// a second row for it: before and after in one interleaved run.
 //
 // Each game launch starts from a fresh home folder: the cold start as a first launch, the
 // others as a returning player (a profile with the notices seen), so the menu opens
@@ -300,7 +304,7 @@ void movePointer(const std::string& window, double seconds) {
 }
 
 struct Options {
-    std::string game, floor;
+    std::string game, floor, before;
     int runs = 20, repeats = 3;
     double seconds = 10;
     std::set<std::string> only;
@@ -414,7 +418,7 @@ void intoRound(const std::string& window) {
 constexpr int gameSettleMs = 3500, floorSettleMs = 500;
 
 struct Pairs {
-    std::vector<Measured> game, floor;
+    std::vector<Measured> game, floor, before;
 };
 
 std::vector<double> of(const std::vector<Measured>& runs, double (Measured::*figure)() const) {
@@ -457,6 +461,8 @@ int main(int argc, char** argv) {
             o.game = v;
         else if (a == "--floor")
             o.floor = v;
+        else if (a == "--before")
+            o.before = v;
         else if (a == "--runs")
             o.runs = std::max(1, std::atoi(v.c_str()));
         else if (a == "--repeats")
@@ -470,11 +476,12 @@ int main(int argc, char** argv) {
     }
     if (o.game.empty() || o.floor.empty() || !std::getenv("DISPLAY")) {
         std::fprintf(stderr,
-                     "usage: DISPLAY=:n bench_process --game PATH --floor PATH [--runs N] [--repeats N] "
-                     "[--seconds S] [--only cold,idle,countdown,motion,frames]\n");
+                     "usage: DISPLAY=:n bench_process --game PATH --floor PATH [--before PATH] [--runs N] "
+                     "[--repeats N] [--seconds S] [--only cold,idle,countdown,motion,frames]\n");
         return 2;
     }
-    const std::vector<std::string> game{o.game};
+    const std::vector<std::string> game{o.game}, before{o.before};
+    const bool withBefore = !o.before.empty();
     // The floor draws with the renderer the game picks.
     std::string renderer = coldRun(game).renderer;
     std::vector<std::string> floorOnce{o.floor, "--wait"}, floorLine{o.floor, "--line-per-second"},
@@ -496,21 +503,32 @@ int main(int argc, char** argv) {
     if (o.wants("cold")) {
         // One launch of each first warms the page cache.
         coldRun(floorOnce);
+        if (withBefore) coldRun(before);
         coldRun(game);
-        std::vector<double> gf, gw, ff, fw, fh;
+        std::vector<double> gf, gw, ff, fw, fh, bf, bw;
         for (int i = 0; i < o.runs; ++i) {
             ColdRun f = coldRun(floorOnce);
             if (f.ok)
                 ff.push_back(f.firstMs), fw.push_back(f.wholeMs), fh.push_back(static_cast<double>(f.hwmKb));
+            if (withBefore) {
+                ColdRun b = coldRun(before);
+                if (b.ok) bf.push_back(b.firstMs), bw.push_back(b.wholeMs);
+            }
             ColdRun g = coldRun(game);
             if (g.ok) gf.push_back(g.firstMs), gw.push_back(g.wholeMs);
         }
-        Summary a = summarise(gf), b = summarise(ff), c = summarise(gw), d = summarise(fw);
-        double r1 = a.median / b.median, r2 = c.median / d.median;
-        row("Exec to the first frame (" + std::to_string(gf.size()) + " runs)", cell(a, "ms"), cell(b, "ms"),
-            number(r1, "%.2f x"), "at most 1.15 x", verdict(r1 <= 1.15));
-        row("Start, first frame and exit", cell(c, "ms"), cell(d, "ms"), number(r2, "%.2f x"),
-            "at most 1.3 x", verdict(r2 <= 1.3));
+        Summary b = summarise(ff), d = summarise(fw);
+        auto coldRows = [&](const std::string& who, const std::vector<double>& first,
+                            const std::vector<double>& whole) {
+            Summary a = summarise(first), c = summarise(whole);
+            double r1 = a.median / b.median, r2 = c.median / d.median;
+            row("Exec to the first frame (" + std::to_string(first.size()) + " runs)" + who, cell(a, "ms"),
+                cell(b, "ms"), number(r1, "%.3f x"), "at most 1.15 x", verdict(r1 <= 1.15));
+            row("Start, first frame and exit" + who, cell(c, "ms"), cell(d, "ms"), number(r2, "%.2f x"),
+                "at most 1.3 x", verdict(r2 <= 1.3));
+        };
+        coldRows("", gf, gw);
+        if (withBefore) coldRows(", the build before", bf, bw);
         std::fflush(stdout);
     }
 
@@ -526,6 +544,8 @@ int main(int argc, char** argv) {
         }
         if (o.wants("motion")) {
             motion.floor.push_back(longRun(floorOnce, {}, floorSettleMs, nullptr, moving(shortS)));
+            if (withBefore)
+                motion.before.push_back(longRun(before, {}, gameSettleMs, nullptr, moving(shortS)));
             motion.game.push_back(longRun(game, {}, gameSettleMs, nullptr, moving(shortS)));
         }
         if (o.wants("frames")) {
@@ -539,21 +559,35 @@ int main(int argc, char** argv) {
         }
     }
 
+    // A figure's row, and with a build before, its row for that build (judged the same way).
     auto cpuRow = [&](const std::string& what, const Pairs& p, const std::string& target,
-                      std::optional<bool> met) {
-        Summary g = summarise(of(p.game, &Measured::cpuPercent)),
-                f = summarise(of(p.floor, &Measured::cpuPercent));
-        row(what + ", CPU of every thread", cell(g, "%", 3), cell(f, "%", 3),
-            f.median > 0 ? number(g.median / f.median, "%.2f x") : "-", target,
-            met ? verdict(*met) : std::string());
+                      std::optional<bool> met, std::function<bool(double)> meets = {}) {
+        Summary f = summarise(of(p.floor, &Measured::cpuPercent));
+        auto one = [&](const std::string& who, const std::vector<Measured>& runs, std::optional<bool> ok) {
+            Summary g = summarise(of(runs, &Measured::cpuPercent));
+            row(what + ", CPU of every thread" + who, cell(g, "%", 3), cell(f, "%", 3),
+                f.median > 0 ? number(g.median / f.median, "%.2f x") : "-", target,
+                ok ? verdict(*ok) : std::string());
+            return g;
+        };
+        Summary g = one("", p.game, met);
+        if (!p.before.empty()) {
+            Summary b = summarise(of(p.before, &Measured::cpuPercent));
+            one(", the build before", p.before, meets ? std::optional<bool>(meets(b.median)) : std::nullopt);
+        }
         return g;
     };
     auto wakeRow = [&](const std::string& what, const Pairs& p, const std::string& target,
                        std::optional<bool> met) {
-        Summary g = summarise(of(p.game, &Measured::wakeupsPerSecond)),
-                f = summarise(of(p.floor, &Measured::wakeupsPerSecond));
-        row(what + ", wake-ups of every thread", cell(g, "/ s"), cell(f, "/ s"), "-", target,
-            met ? verdict(*met) : std::string());
+        Summary f = summarise(of(p.floor, &Measured::wakeupsPerSecond));
+        auto one = [&](const std::string& who, const std::vector<Measured>& runs, std::optional<bool> ok) {
+            Summary g = summarise(of(runs, &Measured::wakeupsPerSecond));
+            row(what + ", wake-ups of every thread" + who, cell(g, "/ s"), cell(f, "/ s"), "-", target,
+                ok ? verdict(*ok) : std::string());
+            return g;
+        };
+        Summary g = one("", p.game, met);
+        if (!p.before.empty()) one(", the build before", p.before, std::nullopt);
         return g;
     };
 
@@ -589,7 +623,7 @@ int main(int argc, char** argv) {
     if (!motion.game.empty()) {
         Summary g = summarise(of(motion.game, &Measured::cpuPercent));
         cpuRow("Pointer moving over the menu (" + number(shortS, "%.0f") + " s)", motion, "at most 1 %",
-               g.median <= 1);
+               g.median <= 1, [](double cpu) { return cpu <= 1; });
         wakeRow("Pointer moving over the menu", motion, "", std::nullopt);
     }
     // Frames against the floor's full-window picture a frame, CPU and time each.
