@@ -69,21 +69,29 @@ void Shell::buildIntro(Node& layer, Scope& scope) {
     auto& tagline = ui::addText(layer, m, "tf_tagline", "PLAY WITH ENGLISH", 195, 422, ui::sizeBody,
                                 ui::textSecondary, Align::Centre);
 
-    // The animation: the badge pops in, the name and the line beneath follow.
+    // The animation: the badge pops in, the name and the line beneath follow. It starts on
+    // the display's first frame and moves its nodes from the next one on, so the intro's
+    // first picture is the background alone: nothing of the badge or the names is drawn
+    // (nor their faces rasterised) before the window first shows.
     logo.scaleX = logo.scaleY = 0.4f;
     logo.alpha = 0;
     title.alpha = 0;
     tagline.alpha = 0;
     title.y += 12;
-    scope.keep(services_.tweens.to(logo, Prop::Alpha, 1, 350));
-    scope.keep(services_.tweens.to(logo, Prop::ScaleX, 1, 450));
-    scope.keep(services_.tweens.to(logo, Prop::ScaleY, 1, 450));
-    scope.keep(services_.scheduler.after(300, [this, &title, &scope] {
-        scope.keep(services_.tweens.to(title, Prop::Alpha, 1, 400));
-        scope.keep(services_.tweens.to(title, Prop::Y, title.y - 12, 400));
-    }));
-    scope.keep(services_.scheduler.after(
-        650, [this, &tagline, &scope] { scope.keep(services_.tweens.to(tagline, Prop::Alpha, 1, 400)); }));
+    Handle& begin = scope.keep(Handle());
+    begin = services_.scheduler.eachFrame([this, &begin, &logo, &title, &tagline, &scope] {
+        begin.cancel();  // once
+        scope.keep(services_.tweens.to(logo, Prop::Alpha, 1, 350));
+        scope.keep(services_.tweens.to(logo, Prop::ScaleX, 1, 450));
+        scope.keep(services_.tweens.to(logo, Prop::ScaleY, 1, 450));
+        scope.keep(services_.scheduler.after(300, [this, &title, &scope] {
+            scope.keep(services_.tweens.to(title, Prop::Alpha, 1, 400));
+            scope.keep(services_.tweens.to(title, Prop::Y, title.y - 12, 400));
+        }));
+        scope.keep(services_.scheduler.after(650, [this, &tagline, &scope] {
+            scope.keep(services_.tweens.to(tagline, Prop::Alpha, 1, 400));
+        }));
+    });
     // The last picture: on to the menu.
     scope.keep(services_.scheduler.after(introMs, [this] { screens_.go("menu"); }));
 }

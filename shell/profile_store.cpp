@@ -4,7 +4,7 @@ namespace lx {
 
 ProfileStore::ProfileStore(Stores& stores) : store_(stores.open(storeName)) {}
 
-void ProfileStore::fillDefaults() {
+bool ProfileStore::fillDefaults() {
     // A key that is missing or holds a value of the wrong type takes its default alone;
     // every other key keeps its value. So a first start (no nickname at all) gains the whole
     // default profile, and a damaged key never costs the player the rest of it. A value
@@ -28,7 +28,7 @@ void ProfileStore::fillDefaults() {
             changed = true;
         }
     }
-    if (changed) store_.flush();
+    return changed;
 }
 
 }  // namespace lx

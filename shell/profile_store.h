@@ -16,9 +16,9 @@ public:
 
     explicit ProfileStore(Stores& stores);
 
-    // Fills what a first start (or a damaged file) lacks, key by key; flushes if anything
-    // changed.
-    void fillDefaults();
+    // Fills what a first start (or a damaged file) lacks, key by key. True when anything
+    // changed: the caller writes the store.
+    bool fillDefaults();
 
     Store& store() { return store_; }
     std::string nick() const { return store_.text("nick").value_or("GUEST"); }

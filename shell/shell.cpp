@@ -33,7 +33,14 @@ void Shell::start() {
     gameMode = 1;
     nick = "GUEST";
     audio = 1;
-    profile_.fillDefaults();
+    // What the defaults filled in is written on the display's first frame, after the
+    // window's first picture: the write waits on the disk, and nothing is lost meanwhile
+    // (a start that never got there fills the same defaults again).
+    if (profile_.fillDefaults())
+        defaultsWrite_ = services_.scheduler.eachFrame([this] {
+            defaultsWrite_.cancel();  // once
+            profile_.store().flush();
+        });
     nick = profile_.nick();
     origSound = 1;
 

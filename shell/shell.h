@@ -140,6 +140,7 @@ private:
     ui::Notice* savingNotice_ = nullptr;
     Stores::Saving told_ = Stores::Saving::Kept;  // the fault the player was told of
     Handle loadHold_;                             // presses wait while a topic loads
+    Handle defaultsWrite_;                        // the profile's defaults, written on the first frame
     Handle slide_;
     Handle panelSlide_;
 };

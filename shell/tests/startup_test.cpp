@@ -15,6 +15,7 @@ using nlohmann::json;
 
 TEST_F(ShellTest, FirstLaunchWritesTheDefaultProfileAndMarksTheNoticeShown) {
     startShell(false);
+    d.advance(20);  // the first frame: the defaults are written once the first picture is up
     json p = profile();
     EXPECT_EQ(p, (json{{"nick", "GUEST"}, {"score", 0}, {"best", 0}, {"consent", 0}, {"rated", 0}, {"mute", 0}}));
     EXPECT_EQ(shell->nick, "GUEST");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/process.h"
+#include "tests/e2e/xvfb_display.h"
 
 namespace lx::e2e {
 
@@ -78,21 +79,9 @@ protected:
         home = fs::temp_directory_path() / ("leximba-e2e-" + std::to_string(::getpid()));
         fs::remove_all(home);
         fs::create_directories(home);
-        for (int n = 90 + ::getpid() % 400;; ++n) {
-            if (!fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) {
-                display = ":" + std::to_string(n);
-                break;
-            }
-        }
-        xvfb = std::make_unique<Process>(
-            std::vector<std::string>{"Xvfb", display, "-screen", "0", "600x900x24", "-nolisten", "tcp"},
-            std::map<std::string, std::string>{}, (home / "xvfb.log").string());
-        ASSERT_TRUE(waitFor(
-            [&] {
-                return run({"xdpyinfo", "-display", display}, {}, 5s).code == 0;
-            },
-            15s))
-            << "Xvfb did not start";
+        xvfb = std::make_unique<XvfbDisplay>((home / "xvfb.log").string());
+        ASSERT_TRUE(xvfb->ready()) << "Xvfb did not start";
+        display = xvfb->name();
     }
     void TearDown() override {
         game.reset();
@@ -103,10 +92,7 @@ protected:
     std::map<std::string, std::string> env() const {
         return {{"DISPLAY", display}, {"HOME", home.string()}, {"XDG_DATA_HOME", ""}};
     }
-    Output xdo(std::vector<std::string> args) {
-        args.insert(args.begin(), "xdotool");
-        return run(args, {{"DISPLAY", display}});
-    }
+    Output xdo(std::vector<std::string> args) { return xvfb->xdo(std::move(args)); }
     fs::path profileFile() const { return home / ".local/share/leximba/leximbaSssss.json"; }
     fs::path storeFile(const std::string& name) const {
         return home / ".local/share/leximba" / (name + ".json");
@@ -141,7 +127,8 @@ protected:
 
     fs::path home;
     std::string display;
-    std::unique_ptr<Process> xvfb, game;
+    std::unique_ptr<XvfbDisplay> xvfb;
+    std::unique_ptr<Process> game;
 };
 
 }  // namespace lx::e2e
