@@ -51,21 +51,34 @@ constexpr std::array expectedColumns{"game integer", "mode integer", "day bigint
 // row twice). Rows go in key order, so that instances committing at once take their row locks
 // in the same order and never wait on each other in a circle. A batch number from the
 // sequence, with the send's place in its batch, orders ties by who reached the score first.
-// The rows that rose come back.
+// The rows that rose come back, each with whether it ranks before the last row of its full list
+// as the batch found it ($8 rows long): one that does not can enter no instance's list, since a
+// list's last row only ever rises, so the other instances need not hear of it.
 constexpr const char* commitQuery = R"sql(
 WITH input AS (
     SELECT * FROM unnest($1::integer[], $2::integer[], $3::bigint[], $4::text[], $5::text[], $6::bigint[],
                          $7::integer[]) AS t(game, mode, day, nick_key, nick, score, place)
 ), batch AS (
     SELECT nextval('leximba_batch') AS number
+), last AS (
+    SELECT l.game, l.mode, l.day, c.score, c.reached
+    FROM (SELECT DISTINCT game, mode, day FROM input) l
+    CROSS JOIN LATERAL (
+        SELECT score, reached FROM leximba_best t WHERE t.game = l.game AND t.mode = l.mode AND t.day = l.day
+        ORDER BY score DESC, reached OFFSET $8::integer - 1 LIMIT 1
+    ) c
+), raised AS (
+    INSERT INTO leximba_best AS b (game, mode, day, nick_key, nick, score, reached)
+    SELECT i.game, i.mode, i.day, i.nick_key, i.nick, i.score, batch.number * 4096 + i.place
+    FROM input i CROSS JOIN batch
+    ORDER BY i.game, i.mode, i.day, i.nick_key COLLATE "C"
+    ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
+    WHERE b.score < excluded.score
+    RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
 )
-INSERT INTO leximba_best AS b (game, mode, day, nick_key, nick, score, reached)
-SELECT i.game, i.mode, i.day, i.nick_key, i.nick, i.score, batch.number * 4096 + i.place
-FROM input i CROSS JOIN batch
-ORDER BY i.game, i.mode, i.day, i.nick_key COLLATE "C"
-ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
-WHERE b.score < excluded.score
-RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
+SELECT r.game, r.mode, r.day, r.nick_key, r.nick, r.score, r.reached,
+       last.score IS NULL OR r.score > last.score OR (r.score = last.score AND r.reached < last.reached)
+FROM raised r LEFT JOIN last ON last.game = r.game AND last.mode = r.mode AND last.day = r.day
 )sql";
 // The other instances hear of a commit in a transaction of its own, on a connection of its
 // own. A transaction that notifies holds a lock through its commit, sync included, that every
@@ -421,6 +434,7 @@ public:
                 merged, [](const Merged& m) { return std::to_string(m.score); }, false),
             arrayOf(
                 merged, [](const Merged& m) { return std::to_string(m.place); }, false),
+            std::to_string(listLength),
         };
         Result r{nullptr, &PQclear};
         // A deadlock or a serialisation failure leaves nothing behind: the batch runs again.
@@ -439,12 +453,14 @@ public:
         }
         if (!succeeded(r)) return result;
         result.outcomes.assign(sends.size(), SendOutcome::Kept);
+        std::vector<ListRow> shown;  // what the other instances hear of
         for (int row = 0; row < PQntuples(r.get()); ++row) {
             ListKey list{
                 {static_cast<int>(number(r.get(), row, 0)), static_cast<int>(number(r.get(), row, 1))},
                 number(r.get(), row, 2)};
             result.changed.push_back(
                 {list, {PQgetvalue(r.get(), row, 4), number(r.get(), row, 5), number(r.get(), row, 6)}});
+            if (std::string_view(PQgetvalue(r.get(), row, 7)) == "t") shown.push_back(result.changed.back());
             auto it = index.find({list, PQgetvalue(r.get(), row, 3)});
             // The send that set the row's new best; a send overtaken in the same batch by a
             // higher one under the same nickname counts as kept.
@@ -452,7 +468,7 @@ public:
         }
         result.ok = true;
         result.error.clear();
-        if (!result.changed.empty()) tell(noticeOf(result.changed));
+        if (!shown.empty()) tell(noticeOf(shown));
         return result;
     }
 
