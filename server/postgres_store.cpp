@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <map>
 #include <set>
 #include <thread>
@@ -51,34 +52,21 @@ constexpr std::array expectedColumns{"game integer", "mode integer", "day bigint
 // row twice). Rows go in key order, so that instances committing at once take their row locks
 // in the same order and never wait on each other in a circle. A batch number from the
 // sequence, with the send's place in its batch, orders ties by who reached the score first.
-// The rows that rose come back, each with whether it ranks before the last row of its full list
-// as the batch found it ($8 rows long): one that does not can enter no instance's list, since a
-// list's last row only ever rises, so the other instances need not hear of it.
+// The rows that rose come back.
 constexpr const char* commitQuery = R"sql(
 WITH input AS (
     SELECT * FROM unnest($1::integer[], $2::integer[], $3::bigint[], $4::text[], $5::text[], $6::bigint[],
                          $7::integer[]) AS t(game, mode, day, nick_key, nick, score, place)
 ), batch AS (
     SELECT nextval('leximba_batch') AS number
-), last AS (
-    SELECT l.game, l.mode, l.day, c.score, c.reached
-    FROM (SELECT DISTINCT game, mode, day FROM input) l
-    CROSS JOIN LATERAL (
-        SELECT score, reached FROM leximba_best t WHERE t.game = l.game AND t.mode = l.mode AND t.day = l.day
-        ORDER BY score DESC, reached OFFSET $8::integer - 1 LIMIT 1
-    ) c
-), raised AS (
-    INSERT INTO leximba_best AS b (game, mode, day, nick_key, nick, score, reached)
-    SELECT i.game, i.mode, i.day, i.nick_key, i.nick, i.score, batch.number * 4096 + i.place
-    FROM input i CROSS JOIN batch
-    ORDER BY i.game, i.mode, i.day, i.nick_key COLLATE "C"
-    ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
-    WHERE b.score < excluded.score
-    RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
 )
-SELECT r.game, r.mode, r.day, r.nick_key, r.nick, r.score, r.reached,
-       last.score IS NULL OR r.score > last.score OR (r.score = last.score AND r.reached < last.reached)
-FROM raised r LEFT JOIN last ON last.game = r.game AND last.mode = r.mode AND last.day = r.day
+INSERT INTO leximba_best AS b (game, mode, day, nick_key, nick, score, reached)
+SELECT i.game, i.mode, i.day, i.nick_key, i.nick, i.score, batch.number * 4096 + i.place
+FROM input i CROSS JOIN batch
+ORDER BY i.game, i.mode, i.day, i.nick_key COLLATE "C"
+ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
+WHERE b.score < excluded.score
+RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
 )sql";
 // The other instances hear of a commit in a transaction of its own, on a connection of its
 // own. A transaction that notifies holds a lock through its commit, sync included, that every
@@ -86,6 +74,9 @@ FROM raised r LEFT JOIN last ON last.game = r.game AND last.mode = r.mode AND la
 // their syncs. Being told late matters to no one's data, so its commit does not wait for the
 // disk, and the writer does not wait for its answer.
 constexpr const char* noticeQuery = "SELECT pg_notify('leximba_lists', $1)";
+// How long the last row of a full list, as read, serves to judge which raised rows the other
+// instances need to hear of.
+constexpr auto edgeLife = std::chrono::seconds(1);
 // Each batch number leaves room for this many sends.
 constexpr std::size_t batchPlaces = 4096;
 
@@ -434,7 +425,6 @@ public:
                 merged, [](const Merged& m) { return std::to_string(m.score); }, false),
             arrayOf(
                 merged, [](const Merged& m) { return std::to_string(m.place); }, false),
-            std::to_string(listLength),
         };
         Result r{nullptr, &PQclear};
         // A deadlock or a serialisation failure leaves nothing behind: the batch runs again.
@@ -453,14 +443,12 @@ public:
         }
         if (!succeeded(r)) return result;
         result.outcomes.assign(sends.size(), SendOutcome::Kept);
-        std::vector<ListRow> shown;  // what the other instances hear of
         for (int row = 0; row < PQntuples(r.get()); ++row) {
             ListKey list{
                 {static_cast<int>(number(r.get(), row, 0)), static_cast<int>(number(r.get(), row, 1))},
                 number(r.get(), row, 2)};
             result.changed.push_back(
                 {list, {PQgetvalue(r.get(), row, 4), number(r.get(), row, 5), number(r.get(), row, 6)}});
-            if (std::string_view(PQgetvalue(r.get(), row, 7)) == "t") shown.push_back(result.changed.back());
             auto it = index.find({list, PQgetvalue(r.get(), row, 3)});
             // The send that set the row's new best; a send overtaken in the same batch by a
             // higher one under the same nickname counts as kept.
@@ -468,6 +456,7 @@ public:
         }
         result.ok = true;
         result.error.clear();
+        std::vector<ListRow> shown = shownOf(result.changed);
         if (!shown.empty()) tell(noticeOf(shown));
         return result;
     }
@@ -527,6 +516,41 @@ public:
     }
 
 private:
+    // The last row of a full list, as read at some moment; nothing while the list was not full
+    // or could not be read.
+    struct Edge {
+        std::optional<Row> last;
+        std::chrono::steady_clock::time_point read;
+    };
+
+    // Of the rows a commit raised, those that can be on their lists: each list's last row only
+    // ever rises, so a row that ranks after it as read (before or after this commit) is on no
+    // instance's list, now or later, and the others need not hear of it. Most sends to a busy
+    // board's full lists are such rows. Each list's last row is read again at most once a
+    // second, so a send costs no read.
+    std::vector<ListRow> shownOf(const std::vector<ListRow>& changed) {
+        auto now = std::chrono::steady_clock::now();
+        std::vector<ListRow> shown;
+        for (const ListRow& r : changed) {
+            auto [it, fresh] = edges_.try_emplace(r.list);
+            if (fresh || now - it->second.read >= edgeLife) {
+                it->second.last.reset();
+                it->second.read = now;
+                if (auto rows = writerReader_.top(r.list, listLength);
+                    rows && rows->size() == static_cast<std::size_t>(listLength))
+                    it->second.last = rows->back();
+            }
+            const std::optional<Row>& last = it->second.last;
+            // Read after this commit, the last row may be this very row.
+            if (!last || r.row.score > last->score ||
+                (r.row.score == last->score && r.row.reached <= last->reached))
+                shown.push_back(r);
+        }
+        // Only today's and yesterday's lists take sends: the edges of older days go.
+        std::erase_if(edges_, [&](const auto& entry) { return now - entry.second.read > 60 * edgeLife; });
+        return shown;
+    }
+
     // The notice of a commit, to every instance listening, sent without waiting for its answer:
     // that is read before the next notice goes, and a notice that failed is sent again then,
     // once. Should the link break for good, the others learn of these lists when they next
@@ -595,6 +619,7 @@ private:
     Removal removal_;
     PostgresReader writerReader_{writer_};
     Link notifier_;                       // the writer thread's too: notices of its commits
+    std::map<ListKey, Edge> edges_;       // the writer thread's: the lists' last rows
     std::string pendingNotice_;           // the notice sent last
     bool noticeSent_ = false;             // and its answer not yet read
     std::atomic<int> writerPid_{0};       // the notifier's server process, whose notices are no news

@@ -165,19 +165,24 @@ TEST_P(DurabilityTest, InstancesAgreeAtTheEdgeOfAFullList) {
     std::string before = toA.get(target).body;
     ASSERT_NE(before.find("&nick99=p0&score99=1000"), std::string::npos) << before;
     ASSERT_EQ(toB.get(target).body, before);  // B holds the full list from now on
+    // A PostgreSQL instance reads a list's last row again once a second at the most, after the
+    // commit that finds what it read too old: the pauses have it read that row after "Below"
+    // (p0's) and after "Edge" (which is then the list's last row itself).
     struct Case {
         const char* nickname;
         int score;
         bool shows;
+        bool pauseBefore;
     };
-    const Case cases[] = {{"Below", 999, false},
-                          {"Tie", 1000, false},
-                          {"Edge", 1001, true},
-                          {"p1", 5000, true},
-                          {"Late", 1001, false}};
+    const Case cases[] = {{"Below", 999, false, true},
+                          {"Tie", 1000, false, false},
+                          {"Edge", 1001, true, true},
+                          {"p1", 5000, true, false},
+                          {"Late", 1001, false, false}};
     std::string marker = "cant=0";
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
         const Case& c = cases[i];
+        if (c.pauseBefore) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         ASSERT_EQ(toA.post("/submitAir.php", sendForm(c.nickname, std::to_string(c.score), 316, 3)).status,
                   200);
         std::string afterA = toA.get(target).body;
