@@ -12,8 +12,11 @@
 //            (the countdown's tick), and every frame drawn in full, on the menu and in a round
 //            (the floor: a full-window picture every frame): CPU and time per frame
 //
-//   bench_process --game PATH --floor PATH [--runs N] [--repeats N] [--seconds S]
-//                 [--only NAME,...]
+//   bench_process --game PATH --floor PATH [--before PATH] [--runs N] [--repeats N]
+//                 [--seconds S] [--only NAME,...]
+//
+// With --before, an earlier build of the game takes its turn after the game's in every
+// measurement, and each of the game's figures shows that build's beside it.
 //
 // Each game launch starts from a fresh home folder: the cold start as a first launch, the
 // others as a returning player (a profile with the notices seen), so the menu opens
@@ -300,7 +303,7 @@ void movePointer(const std::string& window, double seconds) {
 }
 
 struct Options {
-    std::string game, floor;
+    std::string game, floor, before;
     int runs = 20, repeats = 3;
     double seconds = 10;
     std::set<std::string> only;
@@ -414,7 +417,7 @@ void intoRound(const std::string& window) {
 constexpr int gameSettleMs = 3500, floorSettleMs = 500;
 
 struct Pairs {
-    std::vector<Measured> game, floor;
+    std::vector<Measured> game, floor, before;
 };
 
 std::vector<double> of(const std::vector<Measured>& runs, double (Measured::*figure)() const) {
@@ -457,6 +460,8 @@ int main(int argc, char** argv) {
             o.game = v;
         else if (a == "--floor")
             o.floor = v;
+        else if (a == "--before")
+            o.before = v;
         else if (a == "--runs")
             o.runs = std::max(1, std::atoi(v.c_str()));
         else if (a == "--repeats")
@@ -470,11 +475,19 @@ int main(int argc, char** argv) {
     }
     if (o.game.empty() || o.floor.empty() || !std::getenv("DISPLAY")) {
         std::fprintf(stderr,
-                     "usage: DISPLAY=:n bench_process --game PATH --floor PATH [--runs N] [--repeats N] "
-                     "[--seconds S] [--only cold,idle,countdown,motion,frames]\n");
+                     "usage: DISPLAY=:n bench_process --game PATH --floor PATH [--before PATH] [--runs N] "
+                     "[--repeats N] [--seconds S] [--only cold,idle,countdown,motion,frames]\n");
         return 2;
     }
-    const std::vector<std::string> game{o.game};
+    const std::vector<std::string> game{o.game}, before{o.before};
+    const bool compared = !o.before.empty();
+    // A game cell, with the earlier build's figure and how the game's compares with it.
+    auto withBefore = [&](const std::string& gameCell, const Summary& g, const Summary& b, const char* unit,
+                          int decimals) {
+        if (!compared || b.empty) return gameCell;
+        return gameCell + "; before " + cell(b, unit, decimals) +
+               (b.median > 0 ? ", " + number(g.median / b.median, "%.2f x") + " of it" : "");
+    };
     // The floor draws with the renderer the game picks.
     std::string renderer = coldRun(game).renderer;
     std::vector<std::string> floorOnce{o.floor, "--wait"}, floorLine{o.floor, "--line-per-second"},
@@ -497,20 +510,25 @@ int main(int argc, char** argv) {
         // One launch of each first warms the page cache.
         coldRun(floorOnce);
         coldRun(game);
-        std::vector<double> gf, gw, ff, fw, fh;
+        if (compared) coldRun(before);
+        std::vector<double> gf, gw, ff, fw, fh, bf, bw;
         for (int i = 0; i < o.runs; ++i) {
             ColdRun f = coldRun(floorOnce);
             if (f.ok)
                 ff.push_back(f.firstMs), fw.push_back(f.wholeMs), fh.push_back(static_cast<double>(f.hwmKb));
             ColdRun g = coldRun(game);
             if (g.ok) gf.push_back(g.firstMs), gw.push_back(g.wholeMs);
+            if (!compared) continue;
+            ColdRun e = coldRun(before);
+            if (e.ok) bf.push_back(e.firstMs), bw.push_back(e.wholeMs);
         }
         Summary a = summarise(gf), b = summarise(ff), c = summarise(gw), d = summarise(fw);
         double r1 = a.median / b.median, r2 = c.median / d.median;
-        row("Exec to the first frame (" + std::to_string(gf.size()) + " runs)", cell(a, "ms"), cell(b, "ms"),
-            number(r1, "%.2f x"), "at most 1.15 x", verdict(r1 <= 1.15));
-        row("Start, first frame and exit", cell(c, "ms"), cell(d, "ms"), number(r2, "%.2f x"),
-            "at most 1.3 x", verdict(r2 <= 1.3));
+        row("Exec to the first frame (" + std::to_string(gf.size()) + " runs)",
+            withBefore(cell(a, "ms"), a, summarise(bf), "ms", 1), cell(b, "ms"), number(r1, "%.2f x"),
+            "at most 1.15 x", verdict(r1 <= 1.15));
+        row("Start, first frame and exit", withBefore(cell(c, "ms"), c, summarise(bw), "ms", 1),
+            cell(d, "ms"), number(r2, "%.2f x"), "at most 1.3 x", verdict(r2 <= 1.3));
         std::fflush(stdout);
     }
 
@@ -519,23 +537,34 @@ int main(int argc, char** argv) {
         if (o.wants("idle")) {
             idle.floor.push_back(longRun(floorOnce, {}, floorSettleMs, nullptr, waitFor(s)));
             idle.game.push_back(longRun(game, {}, gameSettleMs, nullptr, waitFor(s)));
+            if (compared) idle.before.push_back(longRun(before, {}, gameSettleMs, nullptr, waitFor(s)));
         }
         if (o.wants("countdown")) {
             countdown.floor.push_back(longRun(floorLine, {}, floorSettleMs, nullptr, waitFor(s)));
             countdown.game.push_back(longRun(game, {}, gameSettleMs, intoRound, waitFor(s)));
+            if (compared)
+                countdown.before.push_back(longRun(before, {}, gameSettleMs, intoRound, waitFor(s)));
         }
         if (o.wants("motion")) {
             motion.floor.push_back(longRun(floorOnce, {}, floorSettleMs, nullptr, moving(shortS)));
             motion.game.push_back(longRun(game, {}, gameSettleMs, nullptr, moving(shortS)));
+            if (compared) motion.before.push_back(longRun(before, {}, gameSettleMs, nullptr, moving(shortS)));
         }
         if (o.wants("frames")) {
             const std::vector<std::string> everyFrame{"LEXIMBA_DRAW_EVERY_FRAME=1"};
             auto pressing = [&](const std::string& w) { pressTiles(w, shortS); };
             fullWindow.floor.push_back(longRun(floorFrames, {}, floorSettleMs, nullptr, waitFor(shortS)));
             menuPress.game.push_back(longRun(game, {}, gameSettleMs, nullptr, pressing));
+            if (compared) menuPress.before.push_back(longRun(before, {}, gameSettleMs, nullptr, pressing));
             menuPress.floor.push_back(longRun(floorOnce, {}, floorSettleMs, nullptr, pressing));
             menuFull.game.push_back(longRun(game, everyFrame, gameSettleMs, nullptr, waitFor(shortS)));
+            if (compared)
+                menuFull.before.push_back(
+                    longRun(before, everyFrame, gameSettleMs, nullptr, waitFor(shortS)));
             roundFull.game.push_back(longRun(game, everyFrame, gameSettleMs, intoRound, waitFor(shortS)));
+            if (compared)
+                roundFull.before.push_back(
+                    longRun(before, everyFrame, gameSettleMs, intoRound, waitFor(shortS)));
         }
     }
 
@@ -543,8 +572,9 @@ int main(int argc, char** argv) {
                       std::optional<bool> met) {
         Summary g = summarise(of(p.game, &Measured::cpuPercent)),
                 f = summarise(of(p.floor, &Measured::cpuPercent));
-        row(what + ", CPU of every thread", cell(g, "%", 3), cell(f, "%", 3),
-            f.median > 0 ? number(g.median / f.median, "%.2f x") : "-", target,
+        row(what + ", CPU of every thread",
+            withBefore(cell(g, "%", 3), g, summarise(of(p.before, &Measured::cpuPercent)), "%", 3),
+            cell(f, "%", 3), f.median > 0 ? number(g.median / f.median, "%.2f x") : "-", target,
             met ? verdict(*met) : std::string());
         return g;
     };
@@ -552,8 +582,9 @@ int main(int argc, char** argv) {
                        std::optional<bool> met) {
         Summary g = summarise(of(p.game, &Measured::wakeupsPerSecond)),
                 f = summarise(of(p.floor, &Measured::wakeupsPerSecond));
-        row(what + ", wake-ups of every thread", cell(g, "/ s"), cell(f, "/ s"), "-", target,
-            met ? verdict(*met) : std::string());
+        row(what + ", wake-ups of every thread",
+            withBefore(cell(g, "/ s"), g, summarise(of(p.before, &Measured::wakeupsPerSecond)), "/ s", 1),
+            cell(f, "/ s"), "-", target, met ? verdict(*met) : std::string());
         return g;
     };
 
@@ -562,14 +593,15 @@ int main(int argc, char** argv) {
         Summary w = summarise(of(idle.game, &Measured::wakeupsPerSecond));
         cpuRow("Idle menu (" + number(s, "%.0f") + " s)", idle, "under 0.05 %", g.median < 0.05);
         wakeRow("Idle menu", idle, "at most 1 / s", w.median <= 1);
-        std::vector<double> gh, fh;
-        for (const Measured& m : idle.game)
-            if (m.ok) gh.push_back(static_cast<double>(m.after.hwmKb) / 1024);
-        for (const Measured& m : idle.floor)
-            if (m.ok) fh.push_back(static_cast<double>(m.after.hwmKb) / 1024);
-        Summary a = summarise(gh), b = summarise(fh);
-        row("Peak resident memory on the menu", cell(a, "MiB"), cell(b, "MiB"),
-            number(a.median - b.median, "floor + %.1f MiB"), "floor + 15 MiB",
+        auto peakMiB = [](const std::vector<Measured>& runs) {
+            std::vector<double> v;
+            for (const Measured& m : runs)
+                if (m.ok) v.push_back(static_cast<double>(m.after.hwmKb) / 1024);
+            return summarise(v);
+        };
+        Summary a = peakMiB(idle.game), b = peakMiB(idle.floor);
+        row("Peak resident memory on the menu", withBefore(cell(a, "MiB"), a, peakMiB(idle.before), "MiB", 1),
+            cell(b, "MiB"), number(a.median - b.median, "floor + %.1f MiB"), "floor + 15 MiB",
             verdict(a.median - b.median <= 15));
     }
     if (!countdown.game.empty()) {
@@ -593,26 +625,29 @@ int main(int argc, char** argv) {
         wakeRow("Pointer moving over the menu", motion, "", std::nullopt);
     }
     // Frames against the floor's full-window picture a frame, CPU and time each.
-    auto frameRows = [&](const std::string& what, const std::vector<Measured>& runs, bool target) {
-        Summary g = summarise(of(runs, &Measured::cpuMsPerFrame)),
+    auto frameRows = [&](const std::string& what, const Pairs& p, bool target) {
+        Summary g = summarise(of(p.game, &Measured::cpuMsPerFrame)),
                 f = summarise(of(fullWindow.floor, &Measured::cpuMsPerFrame));
         double r = f.median > 0 ? g.median / f.median : 0;
-        row(what + ", CPU of every thread per frame", cell(g, "ms", 2), cell(f, "ms", 2), number(r, "%.2f x"),
-            target ? "at most 1.5 x" : "", target ? verdict(r <= 1.5) : "");
-        Summary gt = summarise(frameTimes(runs)), ft = summarise(frameTimes(fullWindow.floor));
+        row(what + ", CPU of every thread per frame",
+            withBefore(cell(g, "ms", 2), g, summarise(of(p.before, &Measured::cpuMsPerFrame)), "ms", 2),
+            cell(f, "ms", 2), number(r, "%.2f x"), target ? "at most 1.5 x" : "",
+            target ? verdict(r <= 1.5) : "");
+        Summary gt = summarise(frameTimes(p.game)), ft = summarise(frameTimes(fullWindow.floor));
         double rt = ft.median > 0 ? gt.median / ft.median : 0;
-        row(what + ", time of a frame", cell(gt, "ms", 2), cell(ft, "ms", 2), number(rt, "%.2f x"),
-            target ? "at most 1.5 x" : "", target ? verdict(rt <= 1.5) : "");
+        row(what + ", time of a frame",
+            withBefore(cell(gt, "ms", 2), gt, summarise(frameTimes(p.before)), "ms", 2), cell(ft, "ms", 2),
+            number(rt, "%.2f x"), target ? "at most 1.5 x" : "", target ? verdict(rt <= 1.5) : "");
     };
     if (!fullWindow.floor.empty()) {
-        frameRows("A menu frame (a tile pressed, let go; floor: a full-window picture a frame)",
-                  menuPress.game, true);
+        frameRows("A menu frame (a tile pressed, let go; floor: a full-window picture a frame)", menuPress,
+                  true);
         // What the presses themselves cost, the window's input alone: the floor pressed the same.
         cpuRow("The same presses (" + number(shortS, "%.0f") + " s; floor: the same on its window)",
                menuPress, "", std::nullopt);
-        if (!countdown.game.empty()) frameRows("A round frame (the countdown's tick)", countdown.game, true);
-        frameRows("The menu drawn in full every frame", menuFull.game, false);
-        frameRows("A round drawn in full every frame", roundFull.game, false);
+        if (!countdown.game.empty()) frameRows("A round frame (the countdown's tick)", countdown, true);
+        frameRows("The menu drawn in full every frame", menuFull, false);
+        frameRows("A round drawn in full every frame", roundFull, false);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "server/http_server.h"
 
+#include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "server/addresses.h"
+#include "server/proxy_header.h"
 
 namespace lx::server {
 namespace {
@@ -122,6 +124,10 @@ struct HttpServer::Impl {
     std::optional<net::steady_timer> acceptPause;
     std::size_t nextWorker = 0;
 
+    bool trusted(const boost::asio::ip::address& peer) const {
+        return std::find(trustedProxies.begin(), trustedProxies.end(), peer) != trustedProxies.end();
+    }
+
     void accept();
     void scheduleLogFlush();
     void stop();
@@ -138,6 +144,18 @@ struct HttpServer::Impl {
 
 namespace {
 
+// Turns a connection away at once, with a word of why if the socket takes it without waiting.
+void turnAway(tcp::socket& socket) {
+    static constexpr std::string_view busy =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        "Content-Length: 21\r\nConnection: close\r\n\r\ntoo many connections\n";
+    beast::error_code ignored;
+    socket.non_blocking(true, ignored);
+    socket.write_some(net::buffer(busy.data(), busy.size()), ignored);
+    socket.shutdown(tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+}
+
 class Session : public std::enable_shared_from_this<Session>, public Responder {
 public:
     Session(HttpServer::Impl& server, std::size_t worker, tcp::socket socket, ConnectionCaps::Ticket ticket,
@@ -146,11 +164,15 @@ public:
           worker_(worker),
           socket_(std::move(socket)),
           ticket_(std::move(ticket)),
-          peer_(std::move(peer)) {
+          peer_(peer),
+          client_(peer) {
         armDeadline();
     }
 
-    void start() { readHeader(); }
+    void start() {
+        if (server_.options.proxyProtocol && server_.trusted(peer_)) return readProxyHeader();
+        readHeader();
+    }
 
     // An exchange that ran past its deadline (a client idle, or too slow with its request or
     // with taking the answer) ends; its pending reads and writes end with it.
@@ -192,6 +214,45 @@ private:
     void armDeadline() {
         deadline_ =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(server_.options.idleTimeoutMs);
+    }
+
+    // The proxy's header comes first on each of its connections; the request may follow in the
+    // same read, and stays in the buffer for the parser.
+    void readProxyHeader() {
+        auto room = buffer_.prepare(proxyHeaderLimit - buffer_.size());
+        socket_.async_read_some(room, [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            if (ec) return self->close();
+            self->buffer_.commit(n);
+            self->onProxyBytes();
+        });
+    }
+
+    void onProxyBytes() {
+        auto bytes = buffer_.data();
+        ProxyHeader header = parseProxyHeader({static_cast<const char*>(bytes.data()), bytes.size()});
+        if (header.status == ProxyHeader::Status::NeedMore) return readProxyHeader();
+        if (header.status == ProxyHeader::Status::Invalid) {
+            // No answer: whoever reached the service without the proxy learns nothing.
+            server_.log.refused(Refusal::BadProxyHeader);
+            return close();
+        }
+        buffer_.consume(header.size);
+        if (header.source) {
+            // The proxy's place goes back, and the player takes one under their own address.
+            client_ = *header.source;
+            ticket_ = ConnectionCaps::Ticket{};
+            switch (server_.caps.admit(client_, ticket_)) {
+                case ConnectionCaps::Verdict::Admitted:
+                    break;
+                case ConnectionCaps::Verdict::TooManyFromAddress:
+                    server_.log.refused(Refusal::TooManyFromAddress);
+                    return turnAway(socket_);
+                case ConnectionCaps::Verdict::TooManyInAll:
+                    server_.log.refused(Refusal::TooManyConnections);
+                    return turnAway(socket_);
+            }
+        }
+        readHeader();
     }
 
     void readHeader() {
@@ -268,7 +329,9 @@ private:
         request.body = req.body();
         request.ifNoneMatch = view(req[http::field::if_none_match]);
         request.acceptEncoding = view(req[http::field::accept_encoding]);
-        request.client = clientAddress(peer_, view(req["X-Forwarded-For"]), server_.trustedProxies);
+        request.client = server_.options.proxyProtocol
+                             ? client_
+                             : clientAddress(peer_, view(req["X-Forwarded-For"]), server_.trustedProxies);
         request.worker = worker_;
         server_.routes.dispatch(request, *this);
     }
@@ -285,6 +348,7 @@ private:
     std::chrono::steady_clock::time_point deadline_;
     ConnectionCaps::Ticket ticket_;
     net::ip::address peer_;
+    net::ip::address client_;  // the player's: the peer's, or what the proxy's header names
     beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
     // The request being answered.
@@ -294,18 +358,6 @@ private:
     std::shared_ptr<const PreparedReply> sending_;
     std::string out_;
 };
-
-// Turns a connection away at once, with a word of why if the socket takes it without waiting.
-void turnAway(tcp::socket& socket) {
-    static constexpr std::string_view busy =
-        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
-        "Content-Length: 21\r\nConnection: close\r\n\r\ntoo many connections\n";
-    beast::error_code ignored;
-    socket.non_blocking(true, ignored);
-    socket.write_some(net::buffer(busy.data(), busy.size()), ignored);
-    socket.shutdown(tcp::socket::shutdown_both, ignored);
-    socket.close(ignored);
-}
 
 using Clock = std::chrono::steady_clock;
 

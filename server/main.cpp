@@ -108,7 +108,9 @@ int main(int argc, char** argv) {
         line << "off";
     line << ", " << options.threads << " threads, connections " << caps.total() << " in all";
     if (caps.perAddress()) line << ", " << caps.perAddress() << " per address";
-    if (!proxies.empty()) line << ", " << proxies.size() << " trusted proxies";
+    if (!proxies.empty())
+        line << ", " << proxies.size() << " trusted proxies ("
+             << (options.proxyProtocol ? "PROXY protocol" : "X-Forwarded-For") << ")";
     line << ", daily rows kept " << options.retentionDays << " days, promo image "
          << (options.promoImage.empty() ? "none" : "set")
          << (files ? ", game files " + std::to_string(files->size()) + " under play/" : "")

@@ -60,7 +60,11 @@ Options:
                        a reverse proxy in front of the service (may be given more than
                        once): its connections count only towards the total cap, and the
                        player's address for the send limit is the last one it added to
-                       X-Forwarded-For
+                       X-Forwarded-For (or the PROXY header, with --proxy-protocol)
+  --proxy-protocol     the trusted proxies start each connection with a PROXY protocol
+                       header (version 1 or 2) that names the player's address, which then
+                       counts towards the caps per address too; a connection of theirs
+                       without a valid one is closed (needs --trusted-proxy)
   --retention-days N   rows of daily lists older than N days are removed (default 8, at
                        least 1); all-time rows stay
   --log-interval S     seconds between the log lines that count refused requests (default 60)
@@ -136,6 +140,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.printPort = true;
             continue;
         }
+        if (name == "--proxy-protocol") {
+            o.proxyProtocol = true;
+            continue;
+        }
         auto it = valued.find(name);
         if (it == valued.end()) {
             result.error = "unknown option " + name;
@@ -166,6 +174,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (o.sendBurst < 1) o.sendBurst = 1;
     if (o.idleTimeoutMs == 0 || o.logIntervalS == 0 || o.retentionDays == 0) {
         result.error = "--idle-timeout-ms, --log-interval and --retention-days must be above 0";
+        return result;
+    }
+    if (o.proxyProtocol && o.trustedProxies.empty()) {
+        result.error = "--proxy-protocol needs --trusted-proxy: the proxies whose header is believed";
         return result;
     }
     if (o.threads == 0) o.threads = defaultThreads();

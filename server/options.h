@@ -23,7 +23,8 @@ struct Options {
     unsigned logIntervalS = 60;
     unsigned maxConnections = 0;              // 0: as many as the open-file limit allows
     unsigned maxConnectionsPerAddress = 64;   // 0: no cap per address
-    std::vector<std::string> trustedProxies;  // peers whose X-Forwarded-For names the player
+    std::vector<std::string> trustedProxies;  // peers that name the player (X-Forwarded-For)
+    bool proxyProtocol = false;               // the trusted proxies name the player in a PROXY header instead
     unsigned retentionDays = 8;               // daily rows older than this many days are removed
     bool printPort = false;
     std::string testClock;

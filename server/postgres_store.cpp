@@ -556,7 +556,12 @@ private:
     // once. Should the link break for good, the others learn of these lists when they next
     // change or when they find the database again.
     void tell(std::string notice) {
-        if (!told()) send(pendingNotice_);
+        if (!told()) {
+            // Its answer is read before the next goes: a connection takes one statement at a
+            // time.
+            send(pendingNotice_);
+            told();
+        }
         pendingNotice_ = std::move(notice);
         send(pendingNotice_);
     }

@@ -44,6 +44,8 @@ std::string_view describe(Refusal kind) {
             return "connection turned away (too many from one address)";
         case Refusal::TooManyConnections:
             return "connection turned away (too many in all)";
+        case Refusal::BadProxyHeader:
+            return "connection closed (no valid PROXY header from a trusted proxy)";
         case Refusal::Count:
             break;
     }

@@ -31,6 +31,7 @@ enum class Refusal {
     NotAccepted,     // a connection the system could not give us (out of descriptors)
     TooManyFromAddress,
     TooManyConnections,
+    BadProxyHeader,  // a trusted proxy's connection that did not start with a valid one
     Count
 };
 

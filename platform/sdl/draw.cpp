@@ -568,6 +568,7 @@ void TreeDrawer::collect(const Node& root, const Affine& toPixels, const Node* p
     std::swap(lastKeys_, keys_);
     keys_.clear();
     ops_.clear();
+    toCut_ = 0;
     if (SDL_GetRendererOutputSize(renderer_, &targetW_, &targetH_) != 0) targetW_ = targetH_ = 0;
     if (fitBudget_)
         pictures_.setMaxPixels(
@@ -584,9 +585,9 @@ void TreeDrawer::collectNode(const Node& n, const Affine& parentWorld, float par
     Affine world = drawnTransform(n, pressed).then(parentWorld);
     float scale = unitScale(world);
     if (scale <= 0) return;
-    // Only on the frame the press begins: a pressed control that also moves is drawn as
-    // any moving shape is.
-    underPress = underPress || (&n == pressed && pressed != lastPressed_);
+    // Only on the frame the press begins or ends: a pressed control that also moves is
+    // drawn as any moving shape is.
+    underPress = underPress || (pressed != lastPressed_ && (&n == pressed || &n == lastPressed_));
 
     if (auto* shape = dynamic_cast<const Shape*>(&n)) {
         collectShape(*shape, world, alpha, underPress);
@@ -638,14 +639,18 @@ bool TreeDrawer::collectPicture(const Shape& s, const Affine& world, float alpha
     auto last = lastKeys_.find(&s);
     // A picture made for a shape new or changed since the last frame might serve for this
     // frame only (the first frame of a screen, a moving shape): it is made once the shape
-    // shows again unchanged. One kept already serves at once (a press let go). A pressed
-    // look is one of two that a control goes back and forth between, and a press shows it
-    // for a single frame however long it is held: it is made on the press, so that the
-    // next press of the same control only copies it.
+    // shows again unchanged. One kept already serves at once (a press let go). A control
+    // goes back and forth between two looks, and a press shows the pressed one for a
+    // single frame however long it is held: each is made on the frame it comes back (the
+    // press, the letting go), so that the next press of the same control only copies
+    // them, even when the screen's first frame was pressed at once.
     bool steady = pressedLook || (last != lastKeys_.end() && last->second == hash);
     keys_[&s] = hash;
     const ShapePictures::Picture* picture = pictures_.get(prims, l, {ox, oy}, hash, steady);
-    if (!picture) return false;
+    if (!picture) {
+        if (!steady && last == lastKeys_.end()) ++toCut_;
+        return false;
+    }
 
     DrawOp op;
     op.kind = DrawOp::Kind::Picture;

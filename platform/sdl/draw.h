@@ -200,13 +200,17 @@ public:
     // For the tools and tests that check that text stays in its box.
     void recordText(std::vector<DrawnText>* out) { drawnText_ = out; }
     ShapePictures& shapePictures() { return pictures_; }
+    // How many shapes the last frame drew directly for being new to it (a new screen's
+    // first frame), whose pictures the next frame cuts if they show again unchanged.
+    std::size_t picturesToCut() const { return toCut_; }
     // The steps of the last frame drawn, in order.
     const std::vector<DrawOp>& ops() const { return ops_; }
 
 private:
     // Lists the frame's steps into ops_ (what is kept for them, marked as in use).
     void collect(const Node& root, const Affine& toPixels, const Node* pressed);
-    // `underPress`: `n` is the node pressed since this frame, or lies within it.
+    // `underPress`: `n` is the node pressed or let go since the last frame, or lies within
+    // it.
     void collectNode(const Node& n, const Affine& parentWorld, float parentAlpha, const Node* pressed,
                      bool underPress);
     void collectShape(const Shape& s, const Affine& world, float alpha, bool pressedLook);
@@ -227,6 +231,7 @@ private:
     // its picture is kept already; one that shows again unchanged has its picture cut.
     std::unordered_map<const Shape*, std::uint64_t> lastKeys_, keys_;
     const Node* lastPressed_ = nullptr;  // the last frame's pressed node
+    std::size_t toCut_ = 0;              // see picturesToCut
     int targetW_ = 0, targetH_ = 0;      // the renderer's output, in pixels
     std::vector<DrawnText>* drawnText_ = nullptr;
     std::vector<DrawOp> ops_;

@@ -27,6 +27,10 @@ namespace {
 constexpr int frameMs = loopFrameMs;
 constexpr int busyPollMs = 10;          // how often running transfers are moved on
 constexpr int backgroundPollMs = 1000;  // the same in the background
+// A new screen's first frame draws its shapes directly; when nothing has drawn for this
+// long after it, one more frame cuts their pictures (and shows them, pixel for pixel as
+// drawn), so that the first press on the screen does not do it while the player waits.
+constexpr int cutPicturesAfterMs = 200;
 
 // SDL itself, and the window and renderer, released in the right order.
 struct SdlSession {
@@ -171,6 +175,7 @@ struct SdlPlatform::Impl {
     bool reshow = false;  // the window lost its pixels: they are shown again
     bool presented = false;
     std::int64_t lastFrame = 0;
+    std::int64_t cutPicturesAt = -1;  // when a frame cuts the pictures of new shapes; -1: none to cut
 
     Impl(std::unique_ptr<SdlSession> s, std::unique_ptr<FontSet> f, const ModuleRegistry* m)
         : session(std::move(s)), fonts(std::move(f)), modules(m ? *m : noModules) {}
@@ -331,6 +336,7 @@ void SdlPlatform::Impl::draw() {
     std::int64_t start = trace.on() ? steadyNs() : 0;
     KeptFrame::Shown shown = frame.show(drawer, stage.root(), stage.pressed(), reshow);
     reshow = false;
+    cutPicturesAt = drawer.picturesToCut() > 0 ? app.millisSinceStart() + cutPicturesAfterMs : -1;
     if (shown.presented) trace.frame(start, steadyNs(), shown.redrawn.pixels);
     if (shown.presented && !presented) {
         presented = true;
@@ -361,6 +367,7 @@ void SdlPlatform::Impl::step() {
         dirty = true;  // an answer may have changed the screen
     }
     if (settleStage(stage)) dirty = true;
+    if (cutPicturesAt >= 0 && now >= cutPicturesAt) dirty = true;
     // The picture is compared with the last one, and only what differs is drawn again; a
     // turn that changed nothing shows nothing.
     if ((dirty || reshow) && !app.exitRequested()) {
@@ -386,6 +393,10 @@ int SdlPlatform::Impl::run() {
             wait = busyPollMs;
         } else if (auto due = scheduler.nextDue()) {
             wait = static_cast<int>(std::clamp<std::int64_t>(*due - now, 0, std::numeric_limits<int>::max()));
+        }
+        if (cutPicturesAt >= 0) {
+            int cut = static_cast<int>(std::clamp<std::int64_t>(cutPicturesAt - now, 0, cutPicturesAfterMs));
+            wait = wait < 0 ? cut : std::min(wait, cut);
         }
         // Nothing runs in the background but transfers, moved on now and then.
         if (!app.active()) wait = http.busy() ? backgroundPollMs : -1;

@@ -306,12 +306,14 @@ mergeInto(LibraryManager.library, {
       return age > staleMs || age < -staleMs ? null : h.id;  // a clock set back frees it too
     };
     var stamp = function () { localStorage.setItem(key, id + ' ' + Date.now()); };
+    var stamped = false;  // this page's heartbeat went into the storage when it took the profile
     // In the holding page: whether the profile is still its own, renewed if so. A
-    // heartbeat gone stale that no page took is still this page's.
+    // heartbeat gone stale that no page took is still this page's; another page's, even gone
+    // stale, or none where this page's was, is not: that page may have written the stores.
     var stillOurs = function () {
       try {
         var h = holderOf(localStorage.getItem(key));
-        if (h && h.id !== id && liveHolder() !== null) return false;
+        if (h ? h.id !== id : stamped) return false;
         stamp();
       } catch (err) {}  // the storage refuses: nothing can be written over this page anyway
       return true;
@@ -392,6 +394,7 @@ mergeInto(LibraryManager.library, {
         var ours = false;
         try { ours = liveHolder() === id; } catch (err) {}
         if (!ours) { tell(false); return; }
+        stamped = true;
         if (LX.beatTimer) clearInterval(LX.beatTimer);
         LX.beatTimer = setInterval(function () { if (!stillOurs()) lose(); }, beatMs);
         tell(true);

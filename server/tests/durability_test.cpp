@@ -2,6 +2,7 @@
 // and instances on one database see each other's sends.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <atomic>
@@ -216,6 +217,41 @@ TEST_P(DurabilityTest, AnInstanceThatKeepsSendingSeesAnothersSends) {
 }
 
 BOTH_STORES(DurabilityTest);
+
+class PostgresInstancesTest : public ServiceTest {
+protected:
+    StoreKind storeKind() const override { return StoreKind::Postgres; }
+};
+
+// A notice that failed (its server process ended before it ran) is sent again, and the
+// notice of the next commit still reaches the other instances.
+TEST_F(PostgresInstancesTest, TheNoticeAfterOneThatFailedStillGoesOut) {
+    ServiceProcess& a = start();
+    ServiceProcess& b = start();
+    HttpClient toA(a.port()), toB(b.port());
+    const std::string target = "/loadAir.php?gameid=316&mod=3";
+    EXPECT_EQ(toB.get(target).body, "cant=0");
+    ASSERT_EQ(toA.post("/submitAir.php", sendForm("Ann", "300", 316, 3)).status, 200);
+    std::string seen = changedList(toB, target, "cant=0");
+    ASSERT_EQ(seen, "cant=1&nick0=Ann&score0=300");
+    // A's notices go through a server process of their own (only A has sent).
+    std::optional<std::int64_t> notifier = runSql(
+        "SELECT coalesce(max(pid), 0) FROM pg_stat_activity WHERE datname = current_database() "
+        "AND query LIKE '%pg_' || 'notify%' AND pid <> pg_backend_pid()");
+    ASSERT_TRUE(notifier && *notifier > 0);
+    auto pid = static_cast<pid_t>(*notifier);
+    // Held still while the next notice reaches it, and ended before it runs that notice.
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    EXPECT_EQ(toA.post("/submitAir.php", sendForm("Bob", "200", 316, 3)).status, 200);
+    EXPECT_EQ(runSql("SELECT pg_terminate_backend(" + std::to_string(pid) + ")::int"), 1);
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+    EXPECT_EQ(toA.post("/submitAir.php", sendForm("Cid", "100", 316, 3)).status, 200);
+    const std::string all = "cant=3&nick0=Ann&score0=300&nick1=Bob&score1=200&nick2=Cid&score2=100";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do seen = toB.get(target).body;
+    while (seen != all && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(seen, all);
+}
 
 // Runs SQL on an SQLite file; the first column of the first row, or "" when there is none.
 std::string onFile(const std::string& path, const std::string& sql) {

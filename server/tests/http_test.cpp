@@ -1,6 +1,6 @@
 // The HTTP side: what the header alone decides (Host, transfer codings, Expect), HEAD, and
 // the caps on connections, per address and in all, under a small open-file limit; the
-// player's address behind a trusted proxy.
+// player's address behind a trusted proxy, from X-Forwarded-For or from a PROXY header.
 
 #include <gtest/gtest.h>
 
@@ -189,6 +189,79 @@ TEST_F(HttpTest, BehindATrustedProxyTheForwardedAddressIsThePlayers) {
         viaProxy.push_back(std::make_unique<HttpClient>(port, "127.0.0.2"));
         EXPECT_EQ(viaProxy.back()->get(listTarget).status, 200) << i;
     }
+}
+
+std::string proxyLine(const std::string& player) {
+    return "PROXY TCP4 " + player + " 127.0.0.1 40000 8765\r\n";
+}
+
+std::string sendRequest(const std::string& nickname, const std::string& extraHeader = {}) {
+    std::string form = sendForm(nickname, "5", 304, 100);
+    return "POST /submitAir.php HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
+           extraHeader + "Content-Length: " + std::to_string(form.size()) + "\r\n\r\n" + form;
+}
+
+TEST_F(HttpTest, BehindATrustedTcpProxyThePlayerIsTheOneItsProxyHeaderNames) {
+    // One send per address; 127.0.0.2 is the proxy, which names each player in its header.
+    start({"--send-rate", "0.001", "--send-burst", "1", "--trusted-proxy", "127.0.0.2", "--proxy-protocol",
+           "--max-connections-per-address", "2"});
+    unsigned short port = services_.back()->port();
+    const std::string v2For10001{
+        "\r\n\r\n\0\r\nQUIT\n\x21\x11\x00\x0c\x0a\x00\x00\x01\x7f\x00\x00\x01\x9c\x40\x22\x3d", 28};
+    struct Case {
+        const char* what;
+        const char* source;
+        std::string bytes;
+        int status;  // 0: closed without an answer
+    };
+    const Case cases[] = {
+        {"a player through the proxy", "127.0.0.2", proxyLine("10.0.0.1") + sendRequest("p1"), 200},
+        {"the same player in a version 2 header", "127.0.0.2", v2For10001 + sendRequest("p2"), 429},
+        {"another player, whatever X-Forwarded-For says", "127.0.0.2",
+         proxyLine("10.0.0.2") + sendRequest("p3", "X-Forwarded-For: 10.0.0.1\r\n"), 200},
+        {"the proxy speaking for itself", "127.0.0.2", "PROXY UNKNOWN\r\n" + sendRequest("p4"), 200},
+        {"the proxy without a header", "127.0.0.2", sendRequest("p5"), 0},
+        {"the proxy with a malformed header", "127.0.0.2",
+         "PROXY TCP4 10.0.0.9 127.0.0.1 1\r\n" + sendRequest("p6"), 0},
+        {"a client that is no proxy, claiming an address", "127.0.0.3",
+         proxyLine("10.0.0.3") + sendRequest("p7"), 400},
+        {"that client as itself", "127.0.0.3", sendRequest("p8"), 200},
+    };
+    for (const Case& c : cases) {
+        HttpClient client(port, c.source);
+        client.setReadTimeout(5000);
+        EXPECT_EQ(client.raw(c.bytes).status, c.status) << c.what;
+        if (c.status == 0) {
+            EXPECT_TRUE(client.waitForClose()) << c.what;
+        }
+    }
+    {
+        // A header that comes in pieces is waited for.
+        HttpClient client(port, "127.0.0.2");
+        std::string line = proxyLine("10.0.0.4");
+        client.write(line.substr(0, 9));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(client.raw(line.substr(9) + sendRequest("p9")).status, 200);
+    }
+    // The cap per address counts each player's connections, not the proxy's.
+    std::vector<std::unique_ptr<HttpClient>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<HttpClient>(port, "127.0.0.2"));
+        held.back()->write(proxyLine("10.0.0.5"));
+        EXPECT_EQ(held.back()->get(listTarget).status, 200) << i;
+    }
+    HttpClient third(port, "127.0.0.2");
+    third.setReadTimeout(2000);
+    third.write(proxyLine("10.0.0.5"));
+    EXPECT_EQ(third.read().status, 503) << "a third connection of one player";
+    HttpClient other(port, "127.0.0.2");
+    other.write(proxyLine("10.0.0.6"));
+    EXPECT_EQ(other.get(listTarget).status, 200) << "another player through the same proxy";
+    services_.back()->stop();
+    EXPECT_NE(log().find("refused 2 x connection closed (no valid PROXY header from a trusted proxy)"),
+              std::string::npos)
+        << log();
+    EXPECT_NE(log().find("trusted proxies (PROXY protocol)"), std::string::npos) << log();
 }
 
 }  // namespace

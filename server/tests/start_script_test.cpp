@@ -99,8 +99,8 @@ TEST_F(InstancesScriptTest, StartsInstancesBehindNginxAndStopsThemAll) {
         EXPECT_EQ(client.get(list).body, "cant=0");
         EXPECT_EQ(client.post("/submitAir.php", sendForm("Ann", "5", 304, 100)).body, "result=stored");
         // Nothing between the players and the instances keeps an answer (a cache would still
-        // hold the empty list just read): the instance that stored the send answers with it at
-        // once, and nginx takes turns, so the next reads on this connection reach it.
+        // hold the empty list just read): nginx passes this connection through to one instance,
+        // which stored the send and answers with it at once.
         int withAnn = 0;
         for (int i = 0; i < 4; ++i) withAnn += client.get(list).body == ann;
         EXPECT_GE(withAnn, 1);
@@ -112,6 +112,15 @@ TEST_F(InstancesScriptTest, StartsInstancesBehindNginxAndStopsThemAll) {
             while (body == "cant=0" && std::chrono::steady_clock::now() < deadline);
             EXPECT_EQ(body, ann) << i;
         }
+    }
+    {
+        // An instance reached past nginx, without its header, answers nobody.
+        std::ifstream portFile(dir_ / "run" / "instance1.port");
+        unsigned short instance = 0;
+        portFile >> instance;
+        HttpClient direct(instance);
+        direct.setReadTimeout(5000);
+        EXPECT_EQ(direct.get("/loadAir.php?gameid=304&mod=100").status, 0);
     }
     std::vector<pid_t> pids;
     std::ifstream in(dir_ / "run" / "pids");

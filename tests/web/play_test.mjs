@@ -259,16 +259,18 @@ async function storedGame(page) {
 }
 
 // The page going to the background and coming back, then being left: each flushes what the
-// game holds. `lockBy`: another tab's heartbeat put in the storage first.
-async function hideAndLeave(page, lockBy = '') {
-  await page.evaluate((by) => {
-    if (by) localStorage.setItem('leximba.lock', `${by} ${Date.now()}`);
+// game holds. `lock`, put in the storage first: another tab's heartbeat ({ by, ageMs }), or
+// none at all (null).
+async function hideAndLeave(page, lock = undefined) {
+  await page.evaluate((lock) => {
+    if (lock === null) localStorage.removeItem('leximba.lock');
+    else if (lock) localStorage.setItem('leximba.lock', `${lock.by} ${Date.now() - (lock.ageMs || 0)}`);
     Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
     document.dispatchEvent(new Event('visibilitychange'));
     delete document.visibilityState;
     document.dispatchEvent(new Event('visibilitychange'));
     window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false }));
-  }, lockBy);
+  }, lock);
 }
 
 // A second tab of the game on the same origin: it says the game is already running (the
@@ -457,10 +459,24 @@ test('without Web Locks a heartbeat in the storage keeps a second tab from writi
   await tap(second, 'menu/btnMenu/btnClose');
   await tap(second, 'menu/btnMenu/btnMute');  // kept at the next flush
   const reloaded = second.waitForEvent('load');
-  await hideAndLeave(second, 'elsewhere');
+  await hideAndLeave(second, { by: 'elsewhere' });
   await reloaded;
   await waitForNode(second, 'alreadyRunning/mcRunning/tf_title');
   assert.deepEqual(await storedGame(second), kept, 'the tab that lost the profile wrote nothing');
+
+  // Nor when the tab that took it has since gone quiet, or closed: that tab may have written
+  // meanwhile, so only the page's own heartbeat, however old, leaves the profile its own.
+  for (const [what, lock] of [['gone quiet', { by: 'elsewhere', ageMs: 9000 }], ['closed', null]]) {
+    await second.evaluate(() => localStorage.removeItem('leximba.lock'));  // the other tab goes
+    await waitForNode(second, 'menu/tf_overall');
+    await tap(second, 'menu/btnMenu/btnClose');
+    await tap(second, 'menu/btnMenu/btnMute');
+    const again = second.waitForEvent('load', { timeout: 5000 }).then(() => true, () => false);
+    await hideAndLeave(second, lock);
+    assert.ok(await again, `the page starts again once the tab that took the profile has ${what}`);
+    const muted = Object.values(await storedGame(second)).filter((v) => JSON.parse(v).mute === 1);
+    assert.deepEqual(muted, [], `nothing written over what the tab that has ${what} wrote`);
+  }
   assert.deepEqual([...problems, ...secondProblems], []);
   await context.close();
 });

@@ -7,6 +7,13 @@
 #include "topics/sentence_gap/sentence_views.h"
 
 namespace lx {
+namespace {
+
+// The floating heart's move to the right, in units and ms.
+constexpr float heartDrift = 50;
+constexpr int heartDriftMs = 300;
+
+}  // namespace
 
 SentenceTopic::SentenceTopic(Services& services, const FrameSettings& frame, const RoundSettings& round,
                              std::vector<SentenceEntry> bank)
@@ -19,7 +26,6 @@ SentenceTopic::SentenceTopic(Services& services, const FrameSettings& frame, con
         startRound();
     });
 }
-
 
 SentenceTopic::~SentenceTopic() {
     // The round's state goes with the game screen, before the round's members do.
@@ -203,10 +209,13 @@ void SentenceTopic::tapWord(Node& tile) {
         showTick(3);
         if (round_.floatingHeart)
             if (Node* heart = ui()->heartMc) {
-                // Seen only while it floats: at rest it would stand over the lives icon.
+                // Seen only while it floats: at rest it would stand over the lives icon. It
+                // drifts right off the icon before it rises past the exit button, and goes up
+                // between that button and the round's label.
                 heart->visible = true;
                 run_->heartTween = services().tweens.fromTo(*heart, Prop::Y, 38.4f, -83, 1000,
                                                             [heart] { heart->visible = false; });
+                run_->heartDrift = services().tweens.fromTo(*heart, Prop::X, 0, heartDrift, heartDriftMs);
             }
         shake(tile, 10, 10);
         playSound(round_.wrongSound);

@@ -123,7 +123,7 @@ private:
         Shaker shaker;
         Lives lives;
         std::optional<GameControls> controls;
-        Handle completion, heartTween, bcTween, tickX, tickY, tickReset;
+        Handle completion, heartTween, heartDrift, bcTween, tickX, tickY, tickReset;
     };
 
     const RoundSettings& round_;

@@ -138,8 +138,9 @@ SentenceTopic::GameControls SentenceTopic::buildGame(Node& layer) {
     if (points.caption) points.caption->setText("SCORE");
     Node* heartMc = nullptr;
     if (round_.floatingHeart) {
+        // It leaves from the lives icon.
         auto& floating = layer.add<Node>("heartHolder");
-        floating.x = ui::margin + 22;
+        floating.x = ui::margin + 30;
         floating.y = 52;
         floating.takesInput = false;
         floating.childrenTakeInput = false;

@@ -79,8 +79,9 @@ struct PairTopic::PairsControls {
     std::array<Node*, 5> lifeIcons;  // l1..l5
     Node& btnExit;
     Node& btnMute;
-    std::array<Node*, 6> cards{};         // by place in the column; null once its pair has left
-    int firstCard = -1, secondCard = -1;  // the places selected
+    std::array<Node*, 6> cards{};          // by place in the column; null once its pair has left
+    int firstCard = -1, secondCard = -1;   // the places selected
+    std::array<bool, totalPairs> found{};  // the board's pairs 1, 2, 3 matched so far
 };
 
 struct PairTopic::LettersControls {
@@ -91,12 +92,11 @@ struct PairTopic::LettersControls {
     std::array<Node*, 5> lifeIcons;  // l1..l5; l1 has a last-life look
     Node& life;                      // the timer mark: 1 still, 2 running
     Node& btnEnd;
-    Node& btnNext;  // under the answer, shown once the item is solved
     Node& btnMute;
     Node& btnShare;
     Node& keyb;  // looks: 1 the keys, 2 next, 3 end after the last item, 4 end after a failed one
     Keyboard keys;
-    Node& keybNext;
+    Node& keybNext;  // the one next button, on the keyboard's panel once the item is solved
     Node& btnSubmit;
     Node& holder;  // the answer's tiles
     Node& banner;

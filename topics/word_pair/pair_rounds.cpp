@@ -90,6 +90,19 @@ std::vector<std::string> characters(const std::string& text) {
     return out;
 }
 
+// The pair (0 to 2) of the board, not yet found, whose word and partner read `one` and
+// `other` in either order; -1 when none does.
+int pairShowing(const std::vector<std::string>& play, const std::array<bool, PairTopic::totalPairs>& found,
+                const std::string& one, const std::string& other) {
+    for (std::size_t k = 0; k < found.size(); ++k) {
+        const std::string& word = play[2 * k];
+        const std::string& partner = play[2 * k + 1];
+        if (!found[k] && ((word == one && partner == other) || (word == other && partner == one)))
+            return static_cast<int>(k);
+    }
+    return -1;
+}
+
 }  // namespace
 
 // ---- the pairs round ----
@@ -151,6 +164,7 @@ void PairTopic::buildBoard() {
         record(pair);
     }
     c.holder.clearChildren();
+    c.found = {};
     const TextMetrics& m = services().metrics;
     std::array<bool, 4> firstShown{};
     for (int i = 0; i < 6; ++i) {
@@ -158,12 +172,14 @@ void PairTopic::buildBoard() {
         // Going down the column, a pair's first card shows its word and the second its partner.
         bool partner = firstShown[static_cast<std::size_t>(id)];
         firstShown[static_cast<std::size_t>(id)] = true;
-        const std::string& text = a_play[static_cast<std::size_t>((id - 1) * 2 + (partner ? 1 : 0))];
+        const int word = (id - 1) * 2 + (partner ? 1 : 0);
+        const std::string& text = a_play[static_cast<std::size_t>(word)];
         auto& card = c.holder.add<Node>("card" + std::to_string(i) + "_" + std::to_string(id));
         card.x = cardW / 2;
         card.y = static_cast<float>(i) * (cardH + spacer) + cardH / 2;
         card.childrenTakeInput = false;
         card.setTag("id", id);
+        card.setTag("word", word);  // its text's place in a_play
         for (int look = 1; look <= 4; ++look) {
             auto& bc = card.add<Shape>("BC" + std::to_string(look));
             bc.lookTag = look;
@@ -220,7 +236,14 @@ void PairTopic::judgeCards() {
     Node& first = *cardAt(c.firstCard);
     Node& second = *cardAt(c.secondCard);
     auto clear = [this] { pairs_->firstCard = pairs_->secondCard = -1; };
-    if (first.tag("id") == second.tag("id")) {
+    auto shown = [this](const Node& card) -> const std::string& {
+        return a_play[static_cast<std::size_t>(card.tag("word"))];
+    };
+    // Two cards are judged by what they read: where the end of a bank left one text on two
+    // cards, either of them pairs with the partner of either pair.
+    int pair = pairShowing(a_play, c.found, shown(first), shown(second));
+    if (pair >= 0) {
+        c.found[static_cast<std::size_t>(pair)] = true;
         score = changePoints(score, 10);
         playSound("right", 2);
         c.tfScore.setText(std::to_string(score));
@@ -298,9 +321,6 @@ PairTopic::LettersControls& PairTopic::buildLetters(Node& layer) {
 
     auto& holder = addDecoration(round, "holder", 0, answerTop);
 
-    auto& next = ui::addWideButton(round, m, "btnNext", "NEXT WORD", W / 2 - 90, 404, 180, 46, true);
-    next.visible = false;
-
     const float keybTop = Stage::height - ui::margin - 170;
     auto& keyb = round.add<Node>("keyb");
     keyb.y = keybTop;
@@ -337,8 +357,8 @@ PairTopic::LettersControls& PairTopic::buildLetters(Node& layer) {
     banner.visible = false;
 
     letters_ = std::make_unique<LettersControls>(
-        LettersControls{question, *s.limit, *s.livesLeft, *s.score, s.lives, life, end, next, mute, share,
-                        keyb, kb, keybNext, submit, holder, banner, tfRound, badge});
+        LettersControls{question, *s.limit, *s.livesLeft, *s.score, s.lives, life, end, mute, share, keyb, kb,
+                        keybNext, submit, holder, banner, tfRound, badge});
     return *letters_;
 }
 
@@ -373,8 +393,6 @@ void PairTopic::startItem() {
     if (Node* panel = keyb.child("panel")) panel->visible = false;
     c.btnSubmit.visible = false;
     c.btnEnd.onPress = [this] { endRun(); };
-    c.btnNext.onPress = [this] { nextItem(); };
-    c.btnNext.visible = false;
     c.keybNext.onPress = [this] { nextItem(); };
     c.btnSubmit.onPress = [this] { endRun(); };
     setMute(c.btnMute);
@@ -507,7 +525,6 @@ void PairTopic::pressKey(const std::string& letter) {
         c.tfScore.setText(std::to_string(score));
     }
     finishItem(last ? 3 : 2);
-    c.btnNext.visible = !last;
 }
 
 void PairTopic::finishItem(int keyboardLook) {
@@ -529,7 +546,6 @@ void PairTopic::finishItem(int keyboardLook) {
 
 void PairTopic::failItem() {
     finishItem(4);
-    letters_->btnNext.visible = false;
 }
 
 void PairTopic::nextItem() {

@@ -306,6 +306,7 @@ TEST(ShapePictures, AMovingShapeIsDrawnDirectlyAfterItsFirstFrame) {
         card.x += 3.3f;
         card.alpha = 1 - 0.05f * static_cast<float>(i);
         kept.frame(root);
+        EXPECT_EQ(kept.drawer.picturesToCut(), 0u) << "a moving shape waits for no picture";
     }
     EXPECT_EQ(kept.drawer.shapePictures().made(), made);
     direct.frame(root);
@@ -314,7 +315,8 @@ TEST(ShapePictures, AMovingShapeIsDrawnDirectlyAfterItsFirstFrame) {
 }
 
 // A screen's first frame is drawn directly; a look that comes back uses the picture kept
-// of it at once, and a pressed look (one frame however long it is held) is cut at once.
+// of it at once, and a pressed look (one frame however long it is held) is cut at once, as
+// is the look it goes back to.
 TEST(ShapePictures, APictureIsCutWhenALookShowsAgainAndServesWhenItComesBack) {
     auto fonts = buildFonts();
     ASSERT_TRUE(fonts);
@@ -322,20 +324,35 @@ TEST(ShapePictures, APictureIsCutWhenALookShowsAgainAndServesWhenItComesBack) {
     addScenery(root);
     auto& card = *root.findAs<Shape>("card");
     Canvas kept(*fonts, plenty);
-    auto frame = [&](const Node* pressed) {
+    auto frameOf = [&](const Node& tree, const Node* pressed) {
         SDL_SetRenderDrawColor(kept.target.renderer, 20, 30, 60, 255);
         SDL_RenderClear(kept.target.renderer);
-        kept.drawer.draw(root, Affine{450.f / 390, 0, 0, 450.f / 390, 0, 0}, pressed);
+        kept.drawer.draw(tree, Affine{450.f / 390, 0, 0, 450.f / 390, 0, 0}, pressed);
         SDL_RenderFlush(kept.target.renderer);
         return kept.drawer.shapePictures().made();
     };
+    auto frame = [&](const Node* pressed) { return frameOf(root, pressed); };
     EXPECT_EQ(frame(nullptr), 0u);
+    EXPECT_EQ(kept.drawer.picturesToCut(), 2u) << "the new screen's shapes, drawn directly";
     EXPECT_EQ(frame(nullptr), 2u);  // the background and the card
+    EXPECT_EQ(kept.drawer.picturesToCut(), 0u);
     EXPECT_EQ(frame(&card), 3u) << "the pressed look, cut on the press";
     EXPECT_EQ(frame(nullptr), 3u) << "the card's own picture serves again";
     EXPECT_EQ(frame(&card), 3u) << "and the pressed one on the next press";
     EXPECT_EQ(frame(&card), 3u);
     EXPECT_EQ(frame(nullptr), 3u);
+
+    // A screen pressed on its first frame after the first: the card's own look, not shown
+    // unchanged on two frames in a row, is cut when the press is let go.
+    kept.drawer.shapePictures().clear();
+    Node other("stage");
+    addScenery(other);
+    auto& otherCard = *other.findAs<Shape>("card");
+    EXPECT_EQ(frameOf(other, nullptr), 3u);
+    EXPECT_EQ(frameOf(other, &otherCard), 5u) << "the background, and the pressed look";
+    EXPECT_EQ(frameOf(other, nullptr), 6u) << "the card's own look, on the letting go";
+    EXPECT_EQ(frameOf(other, &otherCard), 6u);
+    EXPECT_EQ(frameOf(other, nullptr), 6u);
 }
 
 // A screen's background covers the screen beneath it (the main menu under a topic) even

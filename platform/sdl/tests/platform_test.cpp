@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -320,6 +322,48 @@ TEST_F(PlatformTest, TheGamesClockStandsWhileTheAppIsInTheBackground) {
     back.join();
     EXPECT_LE(ticks, 1) << "no timer ran, nor caught up, for the time in the background";
     EXPECT_LT(s.app.millisSinceStart(), 400);
+}
+
+// A new screen's first frame draws its shapes directly; once the screen has stood still a
+// moment, a frame of its own cuts their pictures (and shows them), so that the first press
+// on the screen does not make the player wait for it.
+TEST(PlatformFrames, ANewScreensPicturesAreCutInAFrameOfItsOwnOnceItStandsStill) {
+    useHeadlessDrivers();
+    lx::testing::TempFolder home;
+    SDL_setenv("XDG_DATA_HOME", home.path().string().c_str(), 1);
+    std::filesystem::path trace = home.path() / "trace";
+    SDL_setenv("LEXIMBA_TRACE", trace.string().c_str(), 1);
+    std::string error;
+    auto platform = SdlPlatform::create({}, &error);
+    SDL_setenv("LEXIMBA_TRACE", "", 1);
+    ASSERT_TRUE(platform) << error;
+    Services& s = platform->services();
+    long long shownNs = 0;
+    Handle screen = s.scheduler.after(100, [&] {
+        fullStage(s.stage.root(), "screen");
+        auto& card = s.stage.root().add<Shape>("card");
+        card.roundRect(20.5f, 100.25f, 200, 120, 14, Colour::rgb(0x2E4A7D));
+        shownNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+    });
+    Handle stop = s.scheduler.after(700, [&] { s.app.exit(); });
+    EXPECT_EQ(platform->run(), 0);
+
+    struct Frame {
+        long long start = 0, end = 0;
+        std::size_t pixels = 0;
+    };
+    std::vector<Frame> frames;  // from the new screen's first on
+    std::ifstream in(trace);
+    for (std::string word; in >> word;) {
+        Frame f;
+        if (word == "frame" && in >> f.start >> f.end >> f.pixels && f.start >= shownNs) frames.push_back(f);
+    }
+    ASSERT_EQ(frames.size(), 2u) << "the screen's first frame, and the one that cuts its pictures";
+    EXPECT_GT(frames[0].pixels, 0u);
+    EXPECT_GE(frames[1].start - frames[0].end, 150'000'000) << "once the screen stood still";
+    EXPECT_GT(frames[1].pixels, 0u) << "the pictures shown where the shapes were drawn";
 }
 
 }  // namespace

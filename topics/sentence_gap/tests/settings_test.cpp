@@ -55,7 +55,24 @@ TEST_P(EachTopic, TheSeriesHasItsLabelCountdownDelayAndSounds) {
     if (heart) {
         EXPECT_FLOAT_EQ(heart->y, 38.4f);
         EXPECT_TRUE(heart->shownInTree());
-        d.advance(1000);
+        // On its way it covers no control of the screen.
+        std::vector<Node*> controls;
+        auto collect = [&controls](Node& n, auto& self) -> void {
+            if (!n.shownInTree()) return;
+            if (n.onPress) controls.push_back(&n);
+            for (const auto& child : n.children()) self(*child, self);
+        };
+        collect(*d.node(at("game")), collect);
+        ASSERT_FALSE(controls.empty());
+        for (int ms = 0; ms < 1000; ms += 20) {
+            Rect h = heart->worldBounds();
+            for (Node* control : controls) {
+                Rect b = control->worldBounds();
+                bool apart = h.x + h.w <= b.x || b.x + b.w <= h.x || h.y + h.h <= b.y || b.y + b.h <= h.y;
+                EXPECT_TRUE(apart) << control->path() << " at " << ms << " ms";
+            }
+            d.advance(20);
+        }
         EXPECT_FLOAT_EQ(heart->y, -83);
         EXPECT_FALSE(heart->shownInTree());
     }

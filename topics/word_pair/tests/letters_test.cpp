@@ -44,6 +44,16 @@ public:
             --n;
         }
     }
+    // The next buttons shown anywhere on the round's screen.
+    int nextButtonsShown() const {
+        int n = 0;
+        auto count = [&n](const Node& node, auto& self) -> void {
+            if (node.name() == "btnNext" && node.shownInTree()) ++n;
+            for (const auto& child : node.children()) self(*child, self);
+        };
+        count(*node("game3"), count);
+        return n;
+    }
     static std::string keyName(char c) {
         for (int k = 2; k <= 27; ++k)
             if (roundKeyChars[static_cast<std::size_t>(k)] == std::string(1, c))
@@ -68,7 +78,7 @@ TEST_F(LettersTest, AnItemAsksForThePartnerOfTheWordAndShowsItsTilesEmpty) {
     EXPECT_FALSE(shown("game3/g23/keyb/keys/btn1")) << "the empty key is not offered";
     EXPECT_TRUE(shown("game3/g23/keyb/keys/btn2"));
     EXPECT_EQ(text("game3/g23/keyb/keys/btn21/key"), "Z");
-    EXPECT_FALSE(shown("game3/g23/btnNext"));
+    EXPECT_EQ(nextButtonsShown(), 0);
     EXPECT_FALSE(shown("game3/g23/keyb/btnSubmit"));
 }
 
@@ -146,11 +156,9 @@ TEST_F(LettersTest, EightSolvedItemsScoreTheirKeysTheirSecondsAndTheLastTwoHundr
         EXPECT_EQ(text("game3/g23/tf_score"), std::to_string(expected));
         EXPECT_TRUE(t().itemCompleted());
         EXPECT_EQ(node("game3/g23/keyb")->look(), 2);
-        EXPECT_TRUE(shown("game3/g23/btnNext"));
-        if (item % 2)
-            d.tap(at("game3/g23/btnNext"));
-        else
-            d.tap(at("game3/g23/keyb/btnNext"));
+        EXPECT_EQ(nextButtonsShown(), 1) << "one next button, the keyboard's";
+        EXPECT_TRUE(shown("game3/g23/keyb/btnNext"));
+        d.tap(at("game3/g23/keyb/btnNext"));
         EXPECT_EQ(t().current, item + 1);
         EXPECT_EQ(text("game3/g23/tf_joke"), "180");
     }
@@ -162,7 +170,7 @@ TEST_F(LettersTest, EightSolvedItemsScoreTheirKeysTheirSecondsAndTheLastTwoHundr
     solve();
     EXPECT_EQ(std::stoll(text("game3/g23/tf_score")) - before, 5 + 100 + 50 + 200);
     EXPECT_EQ(node("game3/g23/keyb")->look(), 3);
-    EXPECT_FALSE(shown("game3/g23/btnNext"));
+    EXPECT_EQ(nextButtonsShown(), 0);
     d.tap(at("game3/g23/keyb/btnSubmit"));
     ASSERT_EQ(d.screen(), "over");
     EXPECT_EQ(topicStore()["g3"], before + 355);

@@ -1,5 +1,6 @@
-// The pairs round played through the shell: selecting, matching by pair number, points,
+// The pairs round played through the shell: selecting, matching by the texts shown, points,
 // lives, the boards drawn from the bank and the ways the round ends.
+#include <algorithm>
 #include <set>
 
 #include "topics/word_pair/pair_draw.h"
@@ -183,21 +184,67 @@ TEST_F(PairsTest, ABoardNeverShowsOneTextTwiceWhileTheBankHasAnotherPairToDraw) 
     EXPECT_EQ(t().current, 12);
 }
 
-TEST_F(PairsTest, WhereOnlyClashingPairsAreLeftTheCardsMatchByPairNumberNeverByText) {
+// Fixture banks with nothing left to draw in place of a clash: two cards of the board read the same.
+TEST_F(PairsTest, WhereOnlyClashingPairsAreLeftCardsThatReadTheSameAreOneToThePlayer) {
+    struct Case {
+        std::vector<WordPair> bank;
+        const char* twice;  // the text two cards show
+    };
+    const Case cases[] = {
+        // Two words of one partner: either SMALL pairs with either word.
+        {{{"big", "small"}, {"little", "small"}, {"hot", "cold"}}, "SMALL"},
+        // Twins both ways: each text twice, any UP with any DOWN.
+        {{{"up", "down"}, {"down", "up"}, {"hot", "cold"}}, "UP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.twice);
+        play(c.bank);
+        ASSERT_EQ(std::count(t().a_play.begin(), t().a_play.end(), c.twice), 2);
+        // Pairs p and q both show the text; r is the third. Each pair's card that reads it,
+        // and its other card.
+        std::vector<int> ids;
+        for (int id = 1; id <= 3; ++id)
+            if (t().a_play[static_cast<std::size_t>(id - 1) * 2] == c.twice ||
+                t().a_play[static_cast<std::size_t>(id - 1) * 2 + 1] == c.twice)
+                ids.push_back(id);
+        ASSERT_EQ(ids.size(), 2u);
+        auto split = [&](int id) {
+            auto places = placesOf(id);
+            return cardText(places[0]) == c.twice ? std::pair{places[0], places[1]}
+                                                  : std::pair{places[1], places[0]};
+        };
+        auto [pTwice, pOther] = split(ids[0]);
+        auto [qTwice, qOther] = split(ids[1]);
+        // The other card of p with q's card of the text: what the player sees is p.
+        tapCard(pOther);
+        tapCard(qTwice);
+        EXPECT_EQ(t().lives(), 5);
+        EXPECT_EQ(text("game5/tf_score"), "10");
+        d.advance(PairTopic::showTime);
+        EXPECT_EQ(t().pairsFound, 1);
+        // What is left of the two reads as q.
+        tapCard(qOther);
+        tapCard(pTwice);
+        EXPECT_EQ(t().lives(), 5);
+        EXPECT_EQ(text("game5/tf_score"), "20");
+        d.advance(PairTopic::showTime);
+        EXPECT_EQ(t().pairsFound, 2);
+        matchPair(6 - ids[0] - ids[1]);
+        EXPECT_EQ(d.screen(), "over") << "the bank is used up";
+        EXPECT_EQ(text("over/tf_score"), "30");
+        d.root().clearChildren();
+        shell = nullptr;
+    }
+}
+
+TEST_F(PairsTest, WhereTextsRepeatTwoCardsThatReadNoPairOfTheBoardAreStillWrong) {
     play({{"big", "small"}, {"little", "small"}, {"tiny", "small"}});
-    // All three partners read SMALL: the word above pairs only with its own.
     auto one = placesOf(1), two = placesOf(2);
-    EXPECT_EQ(cardText(one[1]), "SMALL");
-    EXPECT_EQ(cardText(two[1]), "SMALL");
     tapCard(one[0]);
-    tapCard(two[1]);
-    EXPECT_EQ(t().lives(), 4);
+    tapCard(two[0]);
+    EXPECT_EQ(t().lives(), 4) << "two words are no pair";
     d.advance(PairTopic::showTime);
-    tapCard(one[0]);
-    tapCard(one[1]);
-    EXPECT_EQ(text("game5/tf_score"), "10") << "the miss at 0 points left 0";
-    d.advance(PairTopic::showTime);
-    EXPECT_EQ(t().pairsFound, 1);
+    EXPECT_EQ(t().pairsFound, 0);
 }
 
 TEST(PairBoardTest, APairThatClashesGivesWayToTheNextThatDoesNotAndTheRestKeepTheirOrder) {
