@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
     std::unique_ptr<Clock> clock =
         options.testClock.empty() ? makeSystemClock() : makeFileClock(options.testClock);
     Calendar calendar(*clock, *zone);
-    constexpr int listLength = 100;
     ListAnswers answers(listLength);
     // Other instances' commits reach the kept answers through the store's watcher thread.
     std::shared_ptr<ListReader> watcherReader = store->openReader();

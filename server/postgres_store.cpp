@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <map>
 #include <set>
 #include <thread>
@@ -73,6 +74,9 @@ RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
 // their syncs. Being told late matters to no one's data, so its commit does not wait for the
 // disk, and the writer does not wait for its answer.
 constexpr const char* noticeQuery = "SELECT pg_notify('leximba_lists', $1)";
+// How long the last row of a full list, as read, serves to judge which raised rows the other
+// instances need to hear of.
+constexpr auto edgeLife = std::chrono::seconds(1);
 // Each batch number leaves room for this many sends.
 constexpr std::size_t batchPlaces = 4096;
 
@@ -452,7 +456,8 @@ public:
         }
         result.ok = true;
         result.error.clear();
-        if (!result.changed.empty()) tell(noticeOf(result.changed));
+        std::vector<ListRow> shown = shownOf(result.changed);
+        if (!shown.empty()) tell(noticeOf(shown));
         return result;
     }
 
@@ -511,6 +516,41 @@ public:
     }
 
 private:
+    // The last row of a full list, as read at some moment; nothing while the list was not full
+    // or could not be read.
+    struct Edge {
+        std::optional<Row> last;
+        std::chrono::steady_clock::time_point read;
+    };
+
+    // Of the rows a commit raised, those that can be on their lists: each list's last row only
+    // ever rises, so a row that ranks after it as read (before or after this commit) is on no
+    // instance's list, now or later, and the others need not hear of it. Most sends to a busy
+    // board's full lists are such rows. Each list's last row is read again at most once a
+    // second, so a send costs no read.
+    std::vector<ListRow> shownOf(const std::vector<ListRow>& changed) {
+        auto now = std::chrono::steady_clock::now();
+        std::vector<ListRow> shown;
+        for (const ListRow& r : changed) {
+            auto [it, fresh] = edges_.try_emplace(r.list);
+            if (fresh || now - it->second.read >= edgeLife) {
+                it->second.last.reset();
+                it->second.read = now;
+                if (auto rows = writerReader_.top(r.list, listLength);
+                    rows && rows->size() == static_cast<std::size_t>(listLength))
+                    it->second.last = rows->back();
+            }
+            const std::optional<Row>& last = it->second.last;
+            // Read after this commit, the last row may be this very row.
+            if (!last || r.row.score > last->score ||
+                (r.row.score == last->score && r.row.reached <= last->reached))
+                shown.push_back(r);
+        }
+        // Only today's and yesterday's lists take sends: the edges of older days go.
+        std::erase_if(edges_, [&](const auto& entry) { return now - entry.second.read > 60 * edgeLife; });
+        return shown;
+    }
+
     // The notice of a commit, to every instance listening, sent without waiting for its answer:
     // that is read before the next notice goes, and a notice that failed is sent again then,
     // once. Should the link break for good, the others learn of these lists when they next
@@ -584,6 +624,7 @@ private:
     Removal removal_;
     PostgresReader writerReader_{writer_};
     Link notifier_;                       // the writer thread's too: notices of its commits
+    std::map<ListKey, Edge> edges_;       // the writer thread's: the lists' last rows
     std::string pendingNotice_;           // the notice sent last
     bool noticeSent_ = false;             // and its answer not yet read
     std::atomic<int> writerPid_{0};       // the notifier's server process, whose notices are no news

@@ -20,6 +20,10 @@ namespace lx::server {
 // zone. The all-time list is kept under its own key.
 inline constexpr std::int64_t allTime = -1;
 
+// The rows of a list answer. A PostgreSQL instance tells the others only of rows that can enter
+// a list this long.
+inline constexpr int listLength = 100;
+
 // One list: a board's rows for one day, or for all time.
 struct ListKey {
     Board board;

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -147,6 +148,54 @@ TEST_P(DurabilityTest, InstancesOnOneDatabaseSeeEachOthersSends) {
     EXPECT_EQ(changedList(toB, target, "cant=0"), "cant=1&nick0=Ann&score0=300");
     EXPECT_EQ(toB.post("/submitAir.php", sendForm("ANN", "400", 316, 3)).status, 200);
     EXPECT_EQ(changedList(toA, target, "cant=1&nick0=Ann&score0=300"), "cant=1&nick0=Ann&score0=400");
+}
+
+// On a full list, a send that ranks after its last row changes nothing anywhere, and one just
+// above it, or a row of the list rising, shows through the other instance as through its own.
+TEST_P(DurabilityTest, InstancesAgreeAtTheEdgeOfAFullList) {
+    ServiceProcess& a = start();
+    ServiceProcess& b = start();
+    HttpClient toA(a.port()), toB(b.port());
+    const std::string target = "/loadAir.php?gameid=316&mod=3";
+    const std::string markers = "/loadAir.php?gameid=304&mod=100";
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(
+            toA.post("/submitAir.php", sendForm("p" + std::to_string(i), std::to_string(1000 + i), 316, 3))
+                .status,
+            200);
+    std::string before = toA.get(target).body;
+    ASSERT_NE(before.find("&nick99=p0&score99=1000"), std::string::npos) << before;
+    ASSERT_EQ(toB.get(target).body, before);  // B holds the full list from now on
+    // A PostgreSQL instance reads a list's last row again once a second at the most, after the
+    // commit that finds what it read too old: the pauses have it read that row after "Below"
+    // (p0's) and after "Edge" (which is then the list's last row itself).
+    struct Case {
+        const char* nickname;
+        int score;
+        bool shows;
+        bool pauseBefore;
+    };
+    const Case cases[] = {{"Below", 999, false, true},
+                          {"Tie", 1000, false, false},
+                          {"Edge", 1001, true, true},
+                          {"p1", 5000, true, false},
+                          {"Late", 1001, false, false}};
+    std::string marker = "cant=0";
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        if (c.pauseBefore) std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        ASSERT_EQ(toA.post("/submitAir.php", sendForm(c.nickname, std::to_string(c.score), 316, 3)).status,
+                  200);
+        std::string afterA = toA.get(target).body;
+        EXPECT_EQ(afterA != before, c.shows) << c.nickname << ": " << afterA;
+        // Once B shows A's next send, on another board, it has heard of everything before it.
+        ASSERT_EQ(toA.post("/submitAir.php", sendForm("Marker", std::to_string(100 + i), 304, 100)).status,
+                  200);
+        marker = changedList(toB, markers, marker);
+        ASSERT_EQ(marker, "cant=1&nick0=Marker&score0=" + std::to_string(100 + i));
+        EXPECT_EQ(toB.get(target).body, afterA) << c.nickname;
+        before = afterA;
+    }
 }
 
 // An instance that commits all the time still hears of another's commits.
