@@ -27,11 +27,7 @@ void GroupCommitter::stop() {
     wake_.notify_one();
     if (thread_.joinable()) thread_.join();
     // The writer is done: what it wrote is synced and answered before the store closes.
-    {
-        std::lock_guard lock(syncMutex_);
-        syncsStopping_ = true;
-    }
-    syncWake_.notify_all();
+    written_.stop();
     for (std::thread& t : syncThreads_)
         if (t.joinable()) t.join();
 }
@@ -121,11 +117,7 @@ void GroupCommitter::commitBatch(std::vector<Item>& batch) {
     if (result.ok) {
         std::int64_t newestDay = allTime;
         for (const Send& s : sends) newestDay = std::max(newestDay, s.day);
-        {
-            std::lock_guard lock(syncMutex_);
-            unanswered_.emplace(++writtenCount_, Written{std::move(batch), std::move(result)});
-        }
-        syncWake_.notify_one();
+        written_.push({std::move(batch), std::move(result)});
         // A send of a new day is the first sign of midnight.
         planRemoval(newestDay);
         return;
@@ -143,33 +135,13 @@ void GroupCommitter::commitBatch(std::vector<Item>& batch) {
 }
 
 void GroupCommitter::runSyncs() {
-    for (;;) {
-        // Every commit written since the previous sync began shares this one.
-        std::uint64_t from, upTo, failuresBefore;
-        {
-            std::unique_lock lock(syncMutex_);
-            syncWake_.wait(lock, [this] { return syncsStopping_ || writtenCount_ > syncedFrom_; });
-            if (writtenCount_ == syncedFrom_) return;
-            from = syncedFrom_;
-            upTo = syncedFrom_ = writtenCount_;
-            failuresBefore = syncFailures_;
-        }
+    std::deque<Written> synced;
+    // Every commit written while the previous sync waited shares this one.
+    while (written_.takeAll(synced)) {
         Synced outcome;
         outcome.ok = store_.sync(outcome.error);
-        {
-            // Durable: every commit written before this sync began that no other sync has
-            // answered yet. Failed: those it began for, unless another sync made them durable.
-            // After another sync failed meanwhile, it answers for its own only: the system
-            // tells of a failed write once on each descriptor, and the failure told on another
-            // may have been about the others' commits.
-            std::lock_guard lock(syncMutex_);
-            if (!outcome.ok) ++syncFailures_;
-            bool forOthers = outcome.ok && syncFailures_ == failuresBefore;
-            auto first = forOthers ? unanswered_.begin() : unanswered_.upper_bound(from);
-            auto last = unanswered_.upper_bound(upTo);
-            for (auto it = first; it != last; it = unanswered_.erase(it))
-                outcome.commits.push_back(std::move(it->second));
-        }
+        outcome.commits = std::move(synced);
+        synced.clear();
         // Answered here, while the other sync threads wait for the disk with what the writer
         // wrote meanwhile.
         answer(outcome);

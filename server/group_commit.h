@@ -1,11 +1,9 @@
 #pragma once
 // Group commit: sends from every connection queue up for one writer thread, which stores
 // whatever has gathered in one transaction. Sync threads make the commits durable, as many at
-// once as the store allows: a sync begins for every commit written since another sync last
-// began, so the writer's work on the next batch overlaps the wait for the disk, and a sync
-// need not wait for one already waiting. A sync that returns made durable every commit
-// written before it began, also those whose own sync still waits (on a busy disk one sync in
-// five returns ahead of one begun before it). The same thread then merges the raised rows
+// once as the store allows: a sync serves every commit written since another sync last took
+// its share, so the writer's work on the next batch overlaps the wait for the disk, and a sync
+// need not wait for one already waiting. Once synced, the same thread merges the raised rows
 // into the kept list answers and reports each outcome, while the other sync threads take the
 // commits written meanwhile (no hand-off to one more thread, whose waking costs as much as a
 // sync on a busy machine). Between batches, and never ahead of a waiting send, the writer
@@ -16,7 +14,6 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,6 +32,39 @@ struct Retention {
     int days = 8;                                                          // daily rows older than this go
     int batchRows = 100;                                                   // rows removed at one go
     std::chrono::steady_clock::duration every = std::chrono::minutes(10);  // between looks at the date
+};
+
+// Items passed from one thread to another, taken all at once.
+template <typename T>
+class Handoff {
+public:
+    void push(T item) {
+        {
+            std::lock_guard lock(mutex_);
+            items_.push_back(std::move(item));
+        }
+        ready_.notify_one();
+    }
+    // Waits for items and moves every one into `into` (empty); false once stopped and empty.
+    bool takeAll(std::deque<T>& into) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return stopping_ || !items_.empty(); });
+        into.swap(items_);
+        return !into.empty();
+    }
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<T> items_;
+    bool stopping_ = false;
 };
 
 class GroupCommitter {
@@ -94,14 +124,7 @@ private:
     // Lists to read again on the writer's thread, after a sync that failed.
     std::set<ListKey> unsure_;
 
-    // Commits written and not yet answered, by their number from 1, for the sync threads.
-    std::mutex syncMutex_;
-    std::condition_variable syncWake_;
-    std::map<std::uint64_t, Written> unanswered_;
-    std::uint64_t writtenCount_ = 0;  // the number of the last commit written
-    std::uint64_t syncedFrom_ = 0;    // a sync began after every commit up to this one
-    std::uint64_t syncFailures_ = 0;  // syncs that failed so far
-    bool syncsStopping_ = false;
+    Handoff<Written> written_;  // to the sync threads
 
     // Writer thread only: the removal of old days.
     std::optional<std::int64_t> removedBefore_;  // every day before this is gone

@@ -466,75 +466,47 @@ TEST(Writer, SendsShareACommitAndCommitsShareASyncThatComesBeforeTheirAnswers) {
                                                              {"d", 3}}));
 }
 
-// Several syncs wait at once, one for each send's commit; they return in the order given.
-// A sync that returns made every commit written before it began durable, whoever's sync that
-// was, unless a sync failed meanwhile: then it answers for its own commit only.
-TEST(Writer, ASyncAnswersEveryCommitWrittenBeforeItBeganUnlessAnotherFailedMeanwhile) {
-    using Outcomes = std::map<std::string, std::optional<SendOutcome>>;
-    struct Step {
-        int syncReturns;       // by its arrival: the sync of the send of that place
-        Outcomes answeredNow;  // every answer so far
+TEST(Writer, SyncsAtOnceEachAnswerTheirOwnCommitsWhicheverReturnsFirst) {
+    Parts p;
+    FakeLists lists;
+    FakeStore store(lists);
+    Gate syncs;
+    store.syncGate = &syncs;
+    store.lanes = 2;
+    store.failSyncs = {1};
+    ListAnswers answers(100);
+    GroupCommitter committer(store, answers, p.calendar, Retention{}, 16, p.log);
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::map<std::string, std::optional<SendOutcome>> outcomes;
+    auto send = [&](std::string nickname) {
+        committer.submit(Send{{304, 100}, nickname, 50, 20000}, [&, nickname](std::optional<SendOutcome> o) {
+            std::lock_guard lock(mutex);
+            outcomes[nickname] = o;
+            answered.notify_all();
+        });
     };
-    struct Case {
-        const char* name;
-        std::vector<std::string> sends;
-        std::set<int> failSyncs;
-        std::vector<Step> steps;
+    auto waitAnswers = [&](std::size_t count) {
+        std::unique_lock lock(mutex);
+        return answered.wait_for(lock, std::chrono::seconds(10), [&] { return outcomes.size() >= count; });
     };
-    const Case cases[] = {
-        {"a later sync returns first",
-         {"a", "b"},
-         {1},
-         {{2, {{"a", SendOutcome::Stored}, {"b", SendOutcome::Stored}}},
-          // Failing after b's sync made a durable, a's own sync changes nothing.
-          {1, {{"a", SendOutcome::Stored}, {"b", SendOutcome::Stored}}}}},
-        {"another failed meanwhile",
-         {"a", "b", "c"},
-         {2},
-         {{2, {{"b", std::nullopt}}},
-          {3, {{"b", std::nullopt}, {"c", SendOutcome::Stored}}},
-          {1, {{"a", SendOutcome::Stored}, {"b", std::nullopt}, {"c", SendOutcome::Stored}}}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Parts p;
-        FakeLists lists;
-        FakeStore store(lists);
-        Gate syncs;
-        store.syncGate = &syncs;
-        store.lanes = static_cast<int>(c.sends.size());
-        store.failSyncs = c.failSyncs;
-        ListAnswers answers(100);
-        GroupCommitter committer(store, answers, p.calendar, Retention{}, 16, p.log);
-        std::mutex mutex;
-        std::condition_variable answered;
-        Outcomes outcomes;
-        for (std::size_t i = 0; i < c.sends.size(); ++i) {
-            std::string nickname = c.sends[i];
-            committer.submit(Send{{304, 100}, nickname, 50, 20000},
-                             [&, nickname](std::optional<SendOutcome> o) {
-                                 std::lock_guard lock(mutex);
-                                 outcomes[nickname] = o;
-                                 answered.notify_all();
-                             });
-            syncs.waitReached(static_cast<int>(i) + 1);  // its sync waits for the disk
-        }
-        for (const Step& step : c.steps) {
-            syncs.allowOnly(step.syncReturns);
-            std::unique_lock lock(mutex);
-            EXPECT_TRUE(answered.wait_for(lock, std::chrono::seconds(10),
-                                          [&] { return outcomes.size() >= step.answeredNow.size(); }))
-                << "after sync " << step.syncReturns;
-            // Whatever else would be answered is answered on the same thread, before it returns
-            // to wait: a moment more shows it.
-            lock.unlock();
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            lock.lock();
-            EXPECT_EQ(outcomes, step.answeredNow) << "after sync " << step.syncReturns;
-        }
-        syncs.allow(static_cast<int>(c.sends.size()));  // whatever still waits, when a step failed
-        committer.stop();
+    send("a");
+    syncs.waitReached(1);  // a's sync waits for the disk
+    send("b");
+    syncs.waitReached(2);  // and b's beside it
+    syncs.allowOnly(2);
+    ASSERT_TRUE(waitAnswers(1)) << "b waits for a's sync";
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(outcomes, (std::map<std::string, std::optional<SendOutcome>>{{"b", SendOutcome::Stored}}));
     }
+    // The first sync fails after the second returned: only its own send is said not stored.
+    syncs.allowOnly(1);
+    ASSERT_TRUE(waitAnswers(2));
+    committer.stop();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(outcomes, (std::map<std::string, std::optional<SendOutcome>>{{"a", std::nullopt},
+                                                                           {"b", SendOutcome::Stored}}));
 }
 
 TEST(Writer, AFailedCommitIsReportedAndItsListsAreReadAgain) {
