@@ -594,10 +594,7 @@ public:
         }
         return true;
     }
-    // Four: on the disks measured, syncs begun while others wait return about as soon as one
-    // alone, and a sync alone waits longest (the flush of one lone sync took 3.9 ms on a loaded
-    // virtual machine, four at once 0.4 to 0.7 ms each), so that a commit seldom waits for a
-    // sync to start.
+    // Two: on the disks measured, a second sync begun while one waits returns about as soon.
     int syncsAtOnce() const override {
         return static_cast<int>(logs_.size());
     }
@@ -781,7 +778,7 @@ private:
 
     std::string path_;
     Connection conn_;
-    std::array<FileHandle, 4> logs_;  // the write-ahead log, once for each sync at a time
+    std::array<FileHandle, 2> logs_;  // the write-ahead log, once for each sync at a time
     std::mutex logsMutex_;
     std::vector<int> freeLogs_;  // of those, the ones no sync uses
     Statement begin_, commit_, insert_, raise_, spelling_, readCounter_, writeCounter_, remove_;
