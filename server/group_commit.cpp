@@ -13,7 +13,8 @@ GroupCommitter::GroupCommitter(ScoreStore& store, ListAnswers& answers, const Ca
       calendar_(calendar),
       retention_(retention),
       maxBatch_(maxBatch == 0 ? 1 : maxBatch),
-      log_(log) {
+      log_(log),
+      answerThread_([this] { runAnswers(); }) {
     for (int i = 0; i < std::max(1, store_.syncsAtOnce()); ++i)
         syncThreads_.emplace_back([this] { runSyncs(); });
     thread_ = std::thread([this] { run(); });
@@ -30,6 +31,8 @@ void GroupCommitter::stop() {
     written_.stop();
     for (std::thread& t : syncThreads_)
         if (t.joinable()) t.join();
+    synced_.stop();
+    if (answerThread_.joinable()) answerThread_.join();
 }
 
 void GroupCommitter::submit(Send send, Done done) {
@@ -142,9 +145,16 @@ void GroupCommitter::runSyncs() {
         outcome.ok = store_.sync(outcome.error);
         outcome.commits = std::move(synced);
         synced.clear();
-        // Answered here, while the other sync threads wait for the disk with what the writer
-        // wrote meanwhile.
-        answer(outcome);
+        // Answered on a thread of their own, while the next sync already waits for the disk.
+        synced_.push(std::move(outcome));
+    }
+}
+
+void GroupCommitter::runAnswers() {
+    std::deque<Synced> ready;
+    while (synced_.takeAll(ready)) {
+        for (Synced& s : ready) answer(s);
+        ready.clear();
     }
 }
 

@@ -3,11 +3,9 @@
 // whatever has gathered in one transaction. Sync threads make the commits durable, as many at
 // once as the store allows: a sync serves every commit written since another sync last took
 // its share, so the writer's work on the next batch overlaps the wait for the disk, and a sync
-// need not wait for one already waiting. Once synced, the same thread merges the raised rows
-// into the kept list answers and reports each outcome, while the other sync threads take the
-// commits written meanwhile (no hand-off to one more thread, whose waking costs as much as a
-// sync on a busy machine). Between batches, and never ahead of a waiting send, the writer
-// removes the rows of days older than the retention in small steps.
+// need not wait for one already waiting. Once synced, one more thread merges the raised rows
+// into the kept list answers and reports each outcome. Between batches, and never ahead of a
+// waiting send, the writer removes the rows of days older than the retention in small steps.
 
 #include <chrono>
 #include <condition_variable>
@@ -101,6 +99,7 @@ private:
     void run();
     void commitBatch(std::vector<Item>& batch);
     void runSyncs();
+    void runAnswers();
     // Merges the synced rows into the kept answers and answers their sends.
     void answer(Synced& synced);
     // Starts removing what is older than the retention before `today`, unless that is done.
@@ -124,7 +123,8 @@ private:
     // Lists to read again on the writer's thread, after a sync that failed.
     std::set<ListKey> unsure_;
 
-    Handoff<Written> written_;  // to the sync threads
+    Handoff<Written> written_;  // to the sync thread
+    Handoff<Synced> synced_;    // to the answering thread
 
     // Writer thread only: the removal of old days.
     std::optional<std::int64_t> removedBefore_;  // every day before this is gone
@@ -137,7 +137,8 @@ private:
     std::chrono::steady_clock::time_point lastFailureLogged_{};
     bool failing_ = false;
 
-    std::vector<std::thread> syncThreads_;  // last: these start once the rest is ready
+    std::thread answerThread_;  // last: these start once the rest is ready
+    std::vector<std::thread> syncThreads_;
     std::thread thread_;
 };
 

@@ -423,7 +423,7 @@ TEST(Writer, SendsShareACommitAndCommitsShareASyncThatComesBeforeTheirAnswers) {
             answered.notify_all();
         });
     };
-    // A sync's sends are answered by its thread, which then takes what was written meanwhile.
+    // Answers come on a thread of their own, which a later sync does not wait for.
     auto waitAnswers = [&](std::size_t count) {
         std::unique_lock lock(mutex);
         answered.wait(lock, [&] { return syncsBeforeAnswer.size() >= count; });
