@@ -66,9 +66,9 @@ public:
     bool settling() const;
     std::int64_t settledAt() const;
     // How long such a screen settles: longer than the gap between two taps of a player
-    // tapping on at a steady pace, shorter than it takes to see a new screen and aim at one
-    // of its buttons.
-    static constexpr int settleMs = 450;  // ms
+    // tapping on at a steady pace (0.4 to 0.5 s), shorter than it takes to see a new screen
+    // and aim at one of its buttons.
+    static constexpr int settleMs = 600;  // ms
     // The next press starts a burst of its own, whatever came just before (the test
     // driver's presses by name are aimed after a look at the screen).
     void startBurst() { burst_.broken = false; }

@@ -102,8 +102,8 @@ TEST_P(RoundEndTest, TheScreenThatOpensTakesNoTapMeantForTheRoundAndTheFirstAime
     const std::string opened = d.screen();
     ASSERT_EQ(opened, "over");
 
-    // Taps at once on every control of the results, again a moment later, and the finger
-    // that ended the round coming down again.
+    // Taps at once on every control of the results, again 0.3 s later, and the finger that
+    // ended the round coming down again.
     const std::string before = picture();
     std::vector<std::string> controls = d.pressableControls(at(opened));
     ASSERT_GT(controls.size(), 3u);
@@ -118,7 +118,7 @@ TEST_P(RoundEndTest, TheScreenThatOpensTakesNoTapMeantForTheRoundAndTheFirstAime
     d.advance(300);
     tapEach();
     if (byTap) {
-        d.advance(100);
+        d.advance(200);  // half a second after the tap that ended the round, as measured in play
         d.tapAgain();
     }
     EXPECT_EQ(picture(), before);
