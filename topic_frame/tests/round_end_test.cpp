@@ -26,6 +26,10 @@ struct EndCase {
     std::vector<std::string> toRound;  // taps from the topic's menu, each followed by a wait
     // Ends the round; true when it ended on a tap of the player's (which is tapped again).
     std::function<bool(RoundEndTest&)> end;
+    const char* opens = "over";
+    // A control of that screen, and the screen it leads to.
+    const char* aimed = "btnExit2";
+    const char* aimedOpens = "menu";
 };
 
 class RoundEndTest : public ::testing::TestWithParam<EndCase> {
@@ -100,7 +104,7 @@ TEST_P(RoundEndTest, TheScreenThatOpensTakesNoTapMeantForTheRoundAndTheFirstAime
     }
     bool byTap = c.end(*this);
     const std::string opened = d.screen();
-    ASSERT_EQ(opened, "over");
+    ASSERT_EQ(opened, c.opens);
 
     // Taps at once on every control of the results, again 0.3 s later, and the finger that
     // ended the round coming down again.
@@ -125,8 +129,8 @@ TEST_P(RoundEndTest, TheScreenThatOpensTakesNoTapMeantForTheRoundAndTheFirstAime
 
     d.advance(d.stage().settledAt() - d.now());
     EXPECT_FALSE(d.stage().settling());
-    d.tap(at(opened + "/btnExit2"));
-    EXPECT_EQ(d.screen(), "menu") << "a tap aimed at it once it has settled";
+    d.tap(at(opened + "/" + c.aimed));
+    EXPECT_EQ(d.screen(), c.aimedOpens) << "a tap aimed at it once it has settled";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -141,6 +145,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "articles",
                 {"menu/b1", "howto/btnStart"},
                 [](RoundEndTest& t) { return t.tapOnUntilTheRoundEnds("btnExit"); }},
+        // Practice ends on the topic's menu.
+        EndCase{"sentencePracticeExitButton",
+                "articles",
+                {"menu/b2", "howto/btnStart"},
+                [](RoundEndTest& t) { return t.tapOnUntilTheRoundEnds("btnExit"); },
+                "menu",
+                "b1",
+                "howto"},
         // Checking nothing typed loses a life; with none left the button ends the round.
         EndCase{"wordFormEndAfterTheLastLife",
                 "english_verbs",
