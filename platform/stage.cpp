@@ -81,7 +81,7 @@ void Stage::press(Point p) {
     burst_.lastTouch = clock_.now();
     if (restOfBurst) return;  // the burst goes on, aimed at what is gone
     burst_.at = p;
-    burst_.broken = held();  // held: what it aimed at is on its way
+    burst_.broken = held() || settling();  // what it aimed at is on its way, or gone
     if (burst_.broken) return;
     Node* t = target(p);
     pressed_ = NodeRef(t);
@@ -147,14 +147,36 @@ void Stage::wheel(Point p, float notches) {
     }
 }
 
-Handle Stage::holdPresses() {
-    std::erase_if(holds_, [](auto& h) { return h->cancelled; });
-    // What comes in will lie under the finger: the press down now ends, and a quick press
-    // after it belongs to it.
+void Stage::letGo() {
     pressed_ = NodeRef();
     burst_.broken = true;
+}
+
+Handle Stage::holdPresses() {
+    std::erase_if(holds_, [](auto& h) { return h->cancelled; });
+    // What comes in will lie under the finger.
+    letGo();
     holds_.push_back(std::make_shared<CancelToken>());
     return Handle(holds_.back());
+}
+
+Handle Stage::settle(int ms) {
+    std::erase_if(settles_,
+                  [this](const Settle& s) { return s.token->cancelled || s.until <= clock_.now(); });
+    letGo();
+    settles_.push_back({std::make_shared<CancelToken>(), clock_.now() + ms});
+    return Handle(settles_.back().token);
+}
+
+bool Stage::settling() const {
+    return settledAt() > clock_.now();
+}
+
+std::int64_t Stage::settledAt() const {
+    std::int64_t at = clock_.now();
+    for (const Settle& s : settles_)
+        if (!s.token->cancelled) at = std::max(at, s.until);
+    return at;
 }
 
 bool Stage::held() const {

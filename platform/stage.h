@@ -57,6 +57,18 @@ public:
     // in under the finger); the press that is down now is let go without its release.
     [[nodiscard]] Handle holdPresses();
     bool held() const;
+    // Takes no press for `ms` from now: a screen that opened under the player's taps (a round
+    // that ended by its clock or its last life) settles first, so that the taps aimed at
+    // what it replaced act on nothing. Like a hold, it lets go the press that is down now;
+    // keys go on as ever. The handle ends it sooner.
+    [[nodiscard]] Handle settle(int ms = settleMs);
+    // True while a screen settles; and the moment the last settle ends.
+    bool settling() const;
+    std::int64_t settledAt() const;
+    // How long such a screen settles: longer than the gap between two taps of a player
+    // tapping on at a steady pace (0.4 to 0.5 s), shorter than it takes to see a new screen
+    // and aim at one of its buttons.
+    static constexpr int settleMs = 600;  // ms
     // The next press starts a burst of its own, whatever came just before (the test
     // driver's presses by name are aimed after a look at the screen).
     void startBurst() { burst_.broken = false; }
@@ -88,6 +100,13 @@ private:
     Node root_{"stage"};
     NodeRef pressed_;
     std::vector<std::shared_ptr<CancelToken>> holds_;
+    struct Settle {
+        std::shared_ptr<CancelToken> token;
+        std::int64_t until = 0;  // ms
+    };
+    std::vector<Settle> settles_;
+    // Holds, settles: the press down now ends, and a quick press after it belongs to it.
+    void letGo();
     // The burst of taps: where it began, its last touch, and whether a press or release of
     // it changed the control under that point (then quick presses near it go to nothing).
     struct Burst {

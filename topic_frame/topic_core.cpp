@@ -162,10 +162,13 @@ void TopicCore::onLeave(Scope& scope, std::function<void()> fn) {
 void TopicCore::endRound(std::int64_t points) {
     if (isPractice(gameMode)) {
         go("menu");
-        return;
+    } else {
+        score = points;
+        go("over");
     }
-    score = points;
-    go("over");
+    // The round may have ended under the player's taps (its last life, its clock, its end
+    // button tapped on): what opened takes none of the taps that were meant for the round.
+    settling_ = services_.stage.settle();
 }
 
 }  // namespace lx

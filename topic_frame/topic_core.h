@@ -76,7 +76,8 @@ public:
     void saveProgress(std::int64_t points, int mode);
 
     // Ends the running round with its points: a practice round returns to the menu and
-    // records nothing, any other opens the results screen.
+    // records nothing, any other opens the results screen. The screen that opens takes no
+    // press while it settles (Stage::settleMs).
     void endRound(std::int64_t points);
 
     static std::string key(const char* base, int mode) { return base + std::to_string(mode); }
@@ -114,6 +115,7 @@ private:
     Screens screens_;
     NodeRef muteButton_;  // the mute button of the screen shown, while there is one
     Scope sounds_;        // sounds that outlive a screen (the results' end sound): stopped on unloading
+    Handle settling_;     // the screen a round ended on, while it takes no press
 };
 
 }  // namespace lx

@@ -203,6 +203,8 @@ std::optional<Point> Driver::fingerOn(std::string_view path, const char* action)
 }
 
 void Driver::pressAimed(Point p) {
+    // A look at a screen that has just opened takes longer than the screen takes to settle.
+    if (stage_.settling()) advance(stage_.settledAt() - now());
     lastPress_ = p;
     stage_.startBurst();
     stage_.press(p);

@@ -76,7 +76,8 @@ public:
     // Input as a finger gives it. The control is found from the stage root by instance
     // names ("screen/mcWords/btnNext"); when the player could not press it the test fails
     // with the reason and nothing is sent. Each press is aimed after a look at the screen,
-    // so it is never taken for the rest of a double tap.
+    // so it is never taken for the rest of a double tap; on a screen that is settling
+    // (Stage::settle) the look lasts until it has settled, and the clock moves on so far.
     void press(std::string_view path);
     void release(std::string_view path);
     void tap(std::string_view path);
@@ -84,7 +85,7 @@ public:
     // The mouse wheel turned over the control (notches, positive away from the player).
     void wheel(std::string_view path, float notches);
     // The second tap of a double tap: the finger comes down again where it last pressed,
-    // with no look at what the first tap did, and lifts there.
+    // with no look at what the first tap did, and lifts there (at once, settling or not).
     void tapAgain();
     // Why the control cannot be pressed ("not found", "not shown: ...", "takes no input",
     // "covered by ...", "outside the stage", "presses are held while a transition runs");

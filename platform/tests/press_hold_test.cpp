@@ -84,6 +84,41 @@ TEST_F(PressHoldTest, AHoldEndsWhenItsTransitionIsStoppedOrItsNodeIsGone) {
     EXPECT_FALSE(d.stage().held()) << "a node gone does not leave the stage held";
 }
 
+TEST_F(PressHoldTest, ASettlingScreenTakesNoPressUntilItHasSettledButKeysGoOn) {
+    std::vector<char> typed;
+    Handle keys = d.stage().listenKeys([&](const KeyPress& k) { typed.push_back(k.letter); });
+    d.stage().press(onButton);  // down on the button as the screen opens under it
+    Handle settling = d.stage().settle();
+    d.stage().release(onButton);
+    EXPECT_EQ(log, std::vector<std::string>{"btn press"}) << "the press down ends without its release";
+
+    d.advance(Stage::settleMs - 100);
+    tapAt({300, 300});  // anywhere on the stage
+    tapAt(onButton);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_TRUE(d.stage().keyPress({KeyPress::Kind::Letter, 'a'}));
+    EXPECT_EQ(typed, std::vector<char>{'a'});
+    d.advance(99);
+    EXPECT_TRUE(d.stage().settling());
+    d.advance(1);
+    EXPECT_FALSE(d.stage().settling());
+    tapAt({300, 300 + Stage::burstReach + 1});  // away from the taps refused
+    EXPECT_EQ(log, (std::vector<std::string>{"btn press", "bg press", "bg release"}));
+
+    // Ended sooner by its handle; settles that overlap end with the last.
+    log.clear();
+    Handle first = d.stage().settle();
+    d.advance(100);
+    Handle second = d.stage().settle();
+    first.cancel();
+    EXPECT_EQ(d.stage().settledAt(), d.now() + Stage::settleMs);
+    second.cancel();
+    EXPECT_FALSE(d.stage().settling());
+    d.advance(Stage::burstMs + 1);
+    tapAt(onButton);
+    EXPECT_EQ(log, (std::vector<std::string>{"btn press", "btn release"}));
+}
+
 // What the first tap does, and when and where the second comes: does the second act?
 struct BurstCase {
     const char* what;

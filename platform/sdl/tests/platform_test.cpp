@@ -299,6 +299,34 @@ TEST_F(PlatformTest, ADoubleClickOnWhatOpensASlideInPressesNothingThatSlidIn) {
     EXPECT_GE(cardPresses[0], clicker.pushed()[2]) << "the card took the double click's second press";
 }
 
+// A round that ends on a tap: the results open under the finger and settle first.
+TEST_F(PlatformTest, TapsOnAScreenThatOpenedUnderThemWaitUntilItHasSettled) {
+    Services& s = platform->services();
+    auto& tile = fullStage(s.stage.root(), "tile");
+    std::vector<std::int64_t> resultPresses;
+    Handle settling, done;
+    std::int64_t openedAt = -1;
+    tile.onPress = [&] {
+        openedAt = s.scheduler.now();
+        s.stage.root().removeChild(tile);
+        auto& results = fullStage(s.stage.root(), "results");
+        results.onPress = [&] {
+            resultPresses.push_back(s.scheduler.now());
+            done = s.scheduler.after(50, [&] { s.app.exit(); });
+        };
+        settling = s.stage.settle();
+    };
+    Clicker clicker(s.app, {300, 800, 1600});  // taps half a second apart, then one aimed
+    Handle wake = wakeOnce(s, clicker, 100);
+    Handle guard = s.scheduler.after(5000, [&] { s.app.exit(); });
+    EXPECT_EQ(platform->run(), 0);
+
+    ASSERT_EQ(clicker.pushed().size(), 3u);
+    ASSERT_EQ(resultPresses.size(), 1u) << "a tap half a second after the opening went through";
+    EXPECT_NEAR(static_cast<double>(openedAt - clicker.pushed()[0]), 0, 20) << "timed from the tap";
+    EXPECT_GE(resultPresses[0], clicker.pushed()[2]);
+}
+
 TEST_F(PlatformTest, TheGamesClockStandsWhileTheAppIsInTheBackground) {
     Services& s = platform->services();
     int ticks = 0;
