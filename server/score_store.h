@@ -119,7 +119,11 @@ public:
 // (libpq's connection URI), anything else an SQLite file, created if missing. Nothing and a
 // reason on failure.
 std::unique_ptr<ScoreStore> openStore(const std::string& address, std::string& error);
-std::unique_ptr<ScoreStore> openSqliteStore(const std::string& path, std::string& error);
+// The call that makes the SQLite store's write-ahead log durable (fdatasync where there is
+// one); a test gives its own.
+using LogSync = int (*)(int descriptor);
+std::unique_ptr<ScoreStore> openSqliteStore(const std::string& path, std::string& error,
+                                            LogSync logSync = nullptr);
 std::unique_ptr<ScoreStore> openPostgresStore(const std::string& address, std::string& error);
 bool isPostgresAddress(const std::string& address);
 

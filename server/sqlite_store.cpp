@@ -464,7 +464,7 @@ private:
 
 class SqliteStore final : public ScoreStore {
 public:
-    explicit SqliteStore(std::string path) : path_(std::move(path)) {}
+    SqliteStore(std::string path, LogSync logSync) : path_(std::move(path)), logSync_(logSync) {}
 
     bool open(std::string& error) {
         if (!conn_.open(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error)) return false;
@@ -565,6 +565,15 @@ public:
         // Each sync at a time has a descriptor of its own: the system tells a failure to write
         // the file back once on each open descriptor, so every sync that runs while or after
         // pages failed hears of it.
+        // Once a sync has failed, no later one vouches for anything: the pages that failed to
+        // reach the disk may be gone from it, and the log's frames are chained, so after a
+        // crash the commits behind them would be lost with them, answered or not.
+        if (logFailed_) {
+            error =
+                "an earlier sync of the write-ahead log failed; no send is stored until the service is "
+                "restarted";
+            return false;
+        }
         int log;
         {
             std::lock_guard lock(logsMutex_);
@@ -572,9 +581,9 @@ public:
             freeLogs_.pop_back();
         }
 #ifdef __linux__
-        int synced = fdatasync(log);
+        int synced = logSync_ ? logSync_(log) : fdatasync(log);
 #else
-        int synced = fsync(log);
+        int synced = logSync_ ? logSync_(log) : fsync(log);
 #endif
         int failure = errno;
         // Synced where SQLite still writes, not a file that went away under another name.
@@ -585,11 +594,14 @@ public:
             freeLogs_.push_back(log);
         }
         if (synced != 0) {
-            error = std::string("cannot sync the write-ahead log: ") + std::strerror(failure);
+            logFailed_ = true;
+            error = std::string("cannot sync the write-ahead log: ") + std::strerror(failure) +
+                    "; no send is stored until the service is restarted";
             return false;
         }
         if (!there) {
-            error = "the write-ahead log was removed";
+            logFailed_ = true;
+            error = "the write-ahead log was removed; no send is stored until the service is restarted";
             return false;
         }
         return true;
@@ -778,7 +790,9 @@ private:
 
     std::string path_;
     Connection conn_;
-    std::array<FileHandle, 2> logs_;  // the write-ahead log, once for each sync at a time
+    LogSync logSync_;                     // fdatasync, unless a test gives its own
+    std::atomic<bool> logFailed_{false};  // a sync failed: none after it is trusted
+    std::array<FileHandle, 2> logs_;      // the write-ahead log, once for each sync at a time
     std::mutex logsMutex_;
     std::vector<int> freeLogs_;  // of those, the ones no sync uses
     Statement begin_, commit_, insert_, raise_, spelling_, readCounter_, writeCounter_, remove_;
@@ -791,8 +805,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> openSqliteStore(const std::string& path, std::string& error) {
-    auto store = std::make_unique<SqliteStore>(path);
+std::unique_ptr<ScoreStore> openSqliteStore(const std::string& path, std::string& error, LogSync logSync) {
+    auto store = std::make_unique<SqliteStore>(path, logSync);
     if (!store->open(error)) return nullptr;
     return store;
 }

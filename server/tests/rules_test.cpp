@@ -1,19 +1,24 @@
-// The service's parts on their own, without sockets or a database: the list and send rules,
+// The service's parts on their own, without sockets or a database server: the list and send rules,
 // the routes, the kept answers, the writer's removal of old days, client addresses and the
-// connection caps, and the bytes of an answer.
+// connection caps, the bytes of an answer, and the SQLite store's sync of its log.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <thread>
 
+#include <unistd.h>
+
+#include "platform/testing/temp_folder.h"
 #include "server/addresses.h"
 #include "server/board_routes.h"
 #include "server/commit_notice.h"
@@ -22,6 +27,7 @@
 #include "server/list_answers.h"
 #include "server/reply.h"
 #include "server/routes.h"
+#include "server/score_store.h"
 
 namespace lx::server {
 namespace {
@@ -651,6 +657,35 @@ TEST(AnswerBytes, HeadKeepsTheLengthAndTheConnectionHeaderFollowsTheExchange) {
     closing.close = true;
     EXPECT_EQ(
         formatReply(closing, Persistence::KeepAlive, false).rfind("HTTP/1.1 501 Not Implemented\r\n", 0), 0u);
+}
+
+// The log's sync as the disk would do it, failing at its first call (a page the system could
+// not write back), as a test gives it to the store.
+std::atomic<int> logSyncs{0};
+int failFirstLogSync(int descriptor) {
+    if (logSyncs++ == 0) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(descriptor);
+}
+
+TEST(SqliteLog, AfterASyncFailedNoLaterSyncVouchesForASend) {
+    testing::TempFolder folder;
+    std::string error;
+    auto store = openSqliteStore((folder.path() / "boards.db").string(), error, &failFirstLogSync);
+    ASSERT_TRUE(store) << error;
+    const Send ann{{304, 100}, "Ann", 50, 20000}, bob{{304, 100}, "Bob", 60, 20000};
+    ASSERT_TRUE(store->commit(std::span(&ann, 1)).ok);
+    EXPECT_FALSE(store->sync(error));
+    EXPECT_NE(error.find("cannot sync the write-ahead log"), std::string::npos) << error;
+    // The disk's next sync would return well, but what failed before may be missing under the
+    // frames it writes: a commit after the failure is not called durable either.
+    ASSERT_TRUE(store->commit(std::span(&bob, 1)).ok);
+    error.clear();
+    EXPECT_FALSE(store->sync(error));
+    EXPECT_NE(error.find("until the service is restarted"), std::string::npos) << error;
+    EXPECT_EQ(logSyncs, 1) << "no sync after the failure is asked of the disk";
 }
 
 }  // namespace
