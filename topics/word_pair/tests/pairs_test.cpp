@@ -215,20 +215,19 @@ TEST_F(PairsTest, WhereOnlyClashingPairsAreLeftCardsThatReadTheSameAreOneToThePl
         };
         auto [pTwice, pOther] = split(ids[0]);
         auto [qTwice, qOther] = split(ids[1]);
+        // Two cards tapped that read as a pair: found, no life lost.
+        auto found = [&](int first, int second, const char* score, int pairsFound) {
+            tapCard(first);
+            tapCard(second);
+            EXPECT_EQ(t().lives(), 5);
+            EXPECT_EQ(text("game5/tf_score"), score);
+            d.advance(PairTopic::showTime);
+            EXPECT_EQ(t().pairsFound, pairsFound);
+        };
         // The other card of p with q's card of the text: what the player sees is p.
-        tapCard(pOther);
-        tapCard(qTwice);
-        EXPECT_EQ(t().lives(), 5);
-        EXPECT_EQ(text("game5/tf_score"), "10");
-        d.advance(PairTopic::showTime);
-        EXPECT_EQ(t().pairsFound, 1);
+        found(pOther, qTwice, "10", 1);
         // What is left of the two reads as q.
-        tapCard(qOther);
-        tapCard(pTwice);
-        EXPECT_EQ(t().lives(), 5);
-        EXPECT_EQ(text("game5/tf_score"), "20");
-        d.advance(PairTopic::showTime);
-        EXPECT_EQ(t().pairsFound, 2);
+        found(qOther, pTwice, "20", 2);
         matchPair(6 - ids[0] - ids[1]);
         EXPECT_EQ(d.screen(), "over") << "the bank is used up";
         EXPECT_EQ(text("over/tf_score"), "30");
