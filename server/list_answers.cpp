@@ -6,13 +6,6 @@
 #include "platform/url_vars.h"
 
 namespace lx::server {
-namespace {
-
-bool ranksBefore(const Row& a, const Row& b) {
-    return a.score != b.score ? a.score > b.score : a.reached < b.reached;
-}
-
-}  // namespace
 
 std::string encodeList(const std::vector<Row>& rows) {
     UrlVars answer;

@@ -542,9 +542,7 @@ private:
             }
             const std::optional<Row>& last = it->second.last;
             // Read after this commit, the last row may be this very row.
-            if (!last || r.row.score > last->score ||
-                (r.row.score == last->score && r.row.reached <= last->reached))
-                shown.push_back(r);
+            if (!last || !ranksBefore(*last, r.row)) shown.push_back(r);
         }
         // Only today's and yesterday's lists take sends: the edges of older days go.
         std::erase_if(edges_, [&](const auto& entry) { return now - entry.second.read > 60 * edgeLife; });

@@ -49,6 +49,12 @@ struct Row {
     std::int64_t reached = 0;  // orders equal scores: the lower reached the score first
 };
 
+// Whether `a` stands above `b` on a list: the higher score, or of equal scores the one that
+// reached it first.
+inline bool ranksBefore(const Row& a, const Row& b) {
+    return a.score != b.score ? a.score > b.score : a.reached < b.reached;
+}
+
 // A row as a commit left it.
 struct ListRow {
     ListKey list;
