@@ -156,6 +156,23 @@ void turnAway(tcp::socket& socket) {
     socket.close(ignored);
 }
 
+// Gives the connection a place under `address`, or logs why not and turns it away.
+bool admitted(ConnectionCaps& caps, Log& log, const net::ip::address& address, ConnectionCaps::Ticket& ticket,
+              tcp::socket& socket) {
+    switch (caps.admit(address, ticket)) {
+        case ConnectionCaps::Verdict::Admitted:
+            return true;
+        case ConnectionCaps::Verdict::TooManyFromAddress:
+            log.refused(Refusal::TooManyFromAddress);
+            break;
+        case ConnectionCaps::Verdict::TooManyInAll:
+            log.refused(Refusal::TooManyConnections);
+            break;
+    }
+    turnAway(socket);
+    return false;
+}
+
 class Session : public std::enable_shared_from_this<Session>, public Responder {
 public:
     Session(HttpServer::Impl& server, std::size_t worker, tcp::socket socket, ConnectionCaps::Ticket ticket,
@@ -241,16 +258,7 @@ private:
             // The proxy's place goes back, and the player takes one under their own address.
             client_ = *header.source;
             ticket_ = ConnectionCaps::Ticket{};
-            switch (server_.caps.admit(client_, ticket_)) {
-                case ConnectionCaps::Verdict::Admitted:
-                    break;
-                case ConnectionCaps::Verdict::TooManyFromAddress:
-                    server_.log.refused(Refusal::TooManyFromAddress);
-                    return turnAway(socket_);
-                case ConnectionCaps::Verdict::TooManyInAll:
-                    server_.log.refused(Refusal::TooManyConnections);
-                    return turnAway(socket_);
-            }
+            if (!admitted(server_.caps, server_.log, client_, ticket_, socket_)) return;
         }
         readHeader();
     }
@@ -418,25 +426,14 @@ void HttpServer::Impl::accept() {
         if (!ec) {
             net::ip::address address = plainAddress(peer.address());
             ConnectionCaps::Ticket ticket;
-            switch (caps.admit(address, ticket)) {
-                case ConnectionCaps::Verdict::Admitted: {
-                    socket.set_option(tcp::no_delay(true), ec);
-                    auto session = std::make_shared<Session>(*this, index, std::move(socket),
-                                                             std::move(ticket), address);
-                    net::post(workers[index]->ioc, [this, session, &worker = *workers[index]] {
-                        watch(worker, session, std::chrono::milliseconds(options.idleTimeoutMs));
-                        session->start();
-                    });
-                    break;
-                }
-                case ConnectionCaps::Verdict::TooManyFromAddress:
-                    log.refused(Refusal::TooManyFromAddress);
-                    turnAway(socket);
-                    break;
-                case ConnectionCaps::Verdict::TooManyInAll:
-                    log.refused(Refusal::TooManyConnections);
-                    turnAway(socket);
-                    break;
+            if (admitted(caps, log, address, ticket, socket)) {
+                socket.set_option(tcp::no_delay(true), ec);
+                auto session =
+                    std::make_shared<Session>(*this, index, std::move(socket), std::move(ticket), address);
+                net::post(workers[index]->ioc, [this, session, &worker = *workers[index]] {
+                    watch(worker, session, std::chrono::milliseconds(options.idleTimeoutMs));
+                    session->start();
+                });
             }
         }
         accept();
