@@ -568,10 +568,9 @@ public:
         // Once a sync has failed, no later one vouches for anything: the pages that failed to
         // reach the disk may be gone from it, and the log's frames are chained, so after a
         // crash the commits behind them would be lost with them, answered or not.
+        static constexpr std::string_view untilRestart = "; no send is stored until the service is restarted";
         if (logFailed_) {
-            error =
-                "an earlier sync of the write-ahead log failed; no send is stored until the service is "
-                "restarted";
+            error = "an earlier sync of the write-ahead log failed" + std::string(untilRestart);
             return false;
         }
         int log;
@@ -593,18 +592,12 @@ public:
             std::lock_guard lock(logsMutex_);
             freeLogs_.push_back(log);
         }
-        if (synced != 0) {
-            logFailed_ = true;
-            error = std::string("cannot sync the write-ahead log: ") + std::strerror(failure) +
-                    "; no send is stored until the service is restarted";
-            return false;
-        }
-        if (!there) {
-            logFailed_ = true;
-            error = "the write-ahead log was removed; no send is stored until the service is restarted";
-            return false;
-        }
-        return true;
+        if (synced == 0 && there) return true;
+        logFailed_ = true;
+        error = (synced != 0 ? "cannot sync the write-ahead log: " + std::string(std::strerror(failure))
+                             : std::string("the write-ahead log was removed")) +
+                std::string(untilRestart);
+        return false;
     }
     // Two: on the disks measured, a second sync begun while one waits returns about as soon.
     int syncsAtOnce() const override {
