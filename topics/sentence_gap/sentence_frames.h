@@ -10,7 +10,7 @@ namespace lx {
 
 // The sentence round's three modes.
 inline constexpr int seriesMode = 1;     // a run of sentences, each with its own countdown
-inline constexpr int practiceMode = 2;   // no clock, no lives, no score
+// Mode 2 is practice (the frame asks its mode's settings): no clock, no lives, no score.
 inline constexpr int timeLimitMode = 3;  // one countdown for as many sentences as the player can
 
 // The frame settings of a sentence topic; null for any other module.

@@ -11,7 +11,8 @@ namespace lx {
 
 // The word-form modes.
 inline constexpr int timedMode = 1;     // the typing round against the clock, with lives
-inline constexpr int practiceMode = 2;  // the same round with no clock, no lives, no score
+// Mode 2 is practice (the frame asks its mode's settings): the timed round with no clock, no
+// lives, no score.
 inline constexpr int cardsMode = 3;     // the card viewer on the how-to screen: no round
 inline constexpr int reversedMode = 4;  // plurals: the timed round from plural to singular
 
