@@ -86,7 +86,7 @@ void PairTopic::askTrueOrFalse() {
     std::string shown = item.partner;
     if (correct == 0) {
         // Another first word, never one that would make "false" the wrong answer.
-        if (auto other = falseOffer(words, static_cast<std::size_t>(current), partners_))
+        if (auto other = falseOffer(words, static_cast<std::size_t>(current), bank_->partners))
             shown = words[*other].first;
         else
             correct = 1;
@@ -105,7 +105,8 @@ void PairTopic::askChoice() {
     fitText(c.tf1, upperCase(item.first), 32, wordWidth);
     record(item);
     correct = 1 + services().random.below(4);
-    std::vector<std::string> wrong = wrongOptions(words, static_cast<std::size_t>(current), 3, partners_);
+    std::vector<std::string> wrong =
+        wrongOptions(words, static_cast<std::size_t>(current), 3, bank_->partners);
     offered.assign(4, "");
     std::size_t next = 0;
     for (int k = 1; k <= 4; ++k) {

@@ -17,8 +17,7 @@ PairTopic::PairTopic(Services& services, const PairTopicSettings& settings,
     // comes from the global volume alone. A muted button is drawn at 30 %.
     : TopicCore(services, settings.info(), SoundRule{false, false}),
       settings_(settings),
-      bank_(std::move(bank)),
-      partners_(bank_->partners) {
+      bank_(std::move(bank)) {
     addScreen("menu", [this](Node& layer, Scope& scope) {
         onLeave(scope, [this] { menu_.reset(); });
         setUpMenu(buildMenu(layer));

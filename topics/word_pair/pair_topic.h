@@ -180,7 +180,6 @@ private:
 
     const PairTopicSettings& settings_;
     std::shared_ptr<const PairWords> bank_;
-    const PartnerIndex& partners_;
     // The controls of the screen shown; each is reset when its screen is left.
     std::unique_ptr<MenuControls> menu_;
     std::unique_ptr<HowtoControls> howto_;
