@@ -482,8 +482,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> game{o.game}, before{o.before};
     const bool compared = !o.before.empty();
     // A game cell, with the earlier build's figure and how the game's compares with it.
-    auto withBefore = [&](const std::string& gameCell, const Summary& g, const Summary& b, const char* unit,
-                          int decimals) {
+    auto withBefore = [&](const Summary& g, const Summary& b, const char* unit, int decimals) {
+        std::string gameCell = cell(g, unit, decimals);
         if (!compared || b.empty) return gameCell;
         return gameCell + "; before " + cell(b, unit, decimals) +
                (b.median > 0 ? ", " + number(g.median / b.median, "%.2f x") + " of it" : "");
@@ -525,46 +525,42 @@ int main(int argc, char** argv) {
         Summary a = summarise(gf), b = summarise(ff), c = summarise(gw), d = summarise(fw);
         double r1 = a.median / b.median, r2 = c.median / d.median;
         row("Exec to the first frame (" + std::to_string(gf.size()) + " runs)",
-            withBefore(cell(a, "ms"), a, summarise(bf), "ms", 1), cell(b, "ms"), number(r1, "%.2f x"),
-            "at most 1.15 x", verdict(r1 <= 1.15));
-        row("Start, first frame and exit", withBefore(cell(c, "ms"), c, summarise(bw), "ms", 1),
-            cell(d, "ms"), number(r2, "%.2f x"), "at most 1.3 x", verdict(r2 <= 1.3));
+            withBefore(a, summarise(bf), "ms", 1), cell(b, "ms"), number(r1, "%.2f x"), "at most 1.15 x",
+            verdict(r1 <= 1.15));
+        row("Start, first frame and exit", withBefore(c, summarise(bw), "ms", 1), cell(d, "ms"),
+            number(r2, "%.2f x"), "at most 1.3 x", verdict(r2 <= 1.3));
         std::fflush(stdout);
     }
 
     Pairs idle, countdown, motion, fullWindow, menuPress, menuFull, roundFull;
+    // The game's run of a measurement, and the earlier build's right after it.
+    auto gameAndBefore = [&](Pairs& p, const std::vector<std::string>& env,
+                             const std::function<void(const std::string&)>& setUp,
+                             const std::function<void(const std::string&)>& during) {
+        p.game.push_back(longRun(game, env, gameSettleMs, setUp, during));
+        if (compared) p.before.push_back(longRun(before, env, gameSettleMs, setUp, during));
+    };
     for (int r = 0; r < o.repeats; ++r) {
         if (o.wants("idle")) {
             idle.floor.push_back(longRun(floorOnce, {}, floorSettleMs, nullptr, waitFor(s)));
-            idle.game.push_back(longRun(game, {}, gameSettleMs, nullptr, waitFor(s)));
-            if (compared) idle.before.push_back(longRun(before, {}, gameSettleMs, nullptr, waitFor(s)));
+            gameAndBefore(idle, {}, nullptr, waitFor(s));
         }
         if (o.wants("countdown")) {
             countdown.floor.push_back(longRun(floorLine, {}, floorSettleMs, nullptr, waitFor(s)));
-            countdown.game.push_back(longRun(game, {}, gameSettleMs, intoRound, waitFor(s)));
-            if (compared)
-                countdown.before.push_back(longRun(before, {}, gameSettleMs, intoRound, waitFor(s)));
+            gameAndBefore(countdown, {}, intoRound, waitFor(s));
         }
         if (o.wants("motion")) {
             motion.floor.push_back(longRun(floorOnce, {}, floorSettleMs, nullptr, moving(shortS)));
-            motion.game.push_back(longRun(game, {}, gameSettleMs, nullptr, moving(shortS)));
-            if (compared) motion.before.push_back(longRun(before, {}, gameSettleMs, nullptr, moving(shortS)));
+            gameAndBefore(motion, {}, nullptr, moving(shortS));
         }
         if (o.wants("frames")) {
             const std::vector<std::string> everyFrame{"LEXIMBA_DRAW_EVERY_FRAME=1"};
             auto pressing = [&](const std::string& w) { pressTiles(w, shortS); };
             fullWindow.floor.push_back(longRun(floorFrames, {}, floorSettleMs, nullptr, waitFor(shortS)));
-            menuPress.game.push_back(longRun(game, {}, gameSettleMs, nullptr, pressing));
-            if (compared) menuPress.before.push_back(longRun(before, {}, gameSettleMs, nullptr, pressing));
+            gameAndBefore(menuPress, {}, nullptr, pressing);
             menuPress.floor.push_back(longRun(floorOnce, {}, floorSettleMs, nullptr, pressing));
-            menuFull.game.push_back(longRun(game, everyFrame, gameSettleMs, nullptr, waitFor(shortS)));
-            if (compared)
-                menuFull.before.push_back(
-                    longRun(before, everyFrame, gameSettleMs, nullptr, waitFor(shortS)));
-            roundFull.game.push_back(longRun(game, everyFrame, gameSettleMs, intoRound, waitFor(shortS)));
-            if (compared)
-                roundFull.before.push_back(
-                    longRun(before, everyFrame, gameSettleMs, intoRound, waitFor(shortS)));
+            gameAndBefore(menuFull, everyFrame, nullptr, waitFor(shortS));
+            gameAndBefore(roundFull, everyFrame, intoRound, waitFor(shortS));
         }
     }
 
@@ -573,8 +569,8 @@ int main(int argc, char** argv) {
         Summary g = summarise(of(p.game, &Measured::cpuPercent)),
                 f = summarise(of(p.floor, &Measured::cpuPercent));
         row(what + ", CPU of every thread",
-            withBefore(cell(g, "%", 3), g, summarise(of(p.before, &Measured::cpuPercent)), "%", 3),
-            cell(f, "%", 3), f.median > 0 ? number(g.median / f.median, "%.2f x") : "-", target,
+            withBefore(g, summarise(of(p.before, &Measured::cpuPercent)), "%", 3), cell(f, "%", 3),
+            f.median > 0 ? number(g.median / f.median, "%.2f x") : "-", target,
             met ? verdict(*met) : std::string());
         return g;
     };
@@ -583,8 +579,8 @@ int main(int argc, char** argv) {
         Summary g = summarise(of(p.game, &Measured::wakeupsPerSecond)),
                 f = summarise(of(p.floor, &Measured::wakeupsPerSecond));
         row(what + ", wake-ups of every thread",
-            withBefore(cell(g, "/ s"), g, summarise(of(p.before, &Measured::wakeupsPerSecond)), "/ s", 1),
-            cell(f, "/ s"), "-", target, met ? verdict(*met) : std::string());
+            withBefore(g, summarise(of(p.before, &Measured::wakeupsPerSecond)), "/ s", 1), cell(f, "/ s"),
+            "-", target, met ? verdict(*met) : std::string());
         return g;
     };
 
@@ -600,8 +596,8 @@ int main(int argc, char** argv) {
             return summarise(v);
         };
         Summary a = peakMiB(idle.game), b = peakMiB(idle.floor);
-        row("Peak resident memory on the menu", withBefore(cell(a, "MiB"), a, peakMiB(idle.before), "MiB", 1),
-            cell(b, "MiB"), number(a.median - b.median, "floor + %.1f MiB"), "floor + 15 MiB",
+        row("Peak resident memory on the menu", withBefore(a, peakMiB(idle.before), "MiB", 1), cell(b, "MiB"),
+            number(a.median - b.median, "floor + %.1f MiB"), "floor + 15 MiB",
             verdict(a.median - b.median <= 15));
     }
     if (!countdown.game.empty()) {
@@ -630,14 +626,13 @@ int main(int argc, char** argv) {
                 f = summarise(of(fullWindow.floor, &Measured::cpuMsPerFrame));
         double r = f.median > 0 ? g.median / f.median : 0;
         row(what + ", CPU of every thread per frame",
-            withBefore(cell(g, "ms", 2), g, summarise(of(p.before, &Measured::cpuMsPerFrame)), "ms", 2),
-            cell(f, "ms", 2), number(r, "%.2f x"), target ? "at most 1.5 x" : "",
-            target ? verdict(r <= 1.5) : "");
+            withBefore(g, summarise(of(p.before, &Measured::cpuMsPerFrame)), "ms", 2), cell(f, "ms", 2),
+            number(r, "%.2f x"), target ? "at most 1.5 x" : "", target ? verdict(r <= 1.5) : "");
         Summary gt = summarise(frameTimes(p.game)), ft = summarise(frameTimes(fullWindow.floor));
         double rt = ft.median > 0 ? gt.median / ft.median : 0;
-        row(what + ", time of a frame",
-            withBefore(cell(gt, "ms", 2), gt, summarise(frameTimes(p.before)), "ms", 2), cell(ft, "ms", 2),
-            number(rt, "%.2f x"), target ? "at most 1.5 x" : "", target ? verdict(rt <= 1.5) : "");
+        row(what + ", time of a frame", withBefore(gt, summarise(frameTimes(p.before)), "ms", 2),
+            cell(ft, "ms", 2), number(rt, "%.2f x"), target ? "at most 1.5 x" : "",
+            target ? verdict(rt <= 1.5) : "");
     };
     if (!fullWindow.floor.empty()) {
         frameRows("A menu frame (a tile pressed, let go; floor: a full-window picture a frame)", menuPress,
