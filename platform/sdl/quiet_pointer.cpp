@@ -87,10 +87,10 @@ QuietPointer::~QuietPointer() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
-void QuietPointer::start(SDL_Window* window) {
+void QuietPointer::start(SDL_Window* window, bool held) {
     if (started_) return;
     started_ = true;
-    SDL_EventState(SDL_MOUSEMOTION, held_ ? SDL_ENABLE : SDL_IGNORE);
+    SDL_EventState(SDL_MOUSEMOTION, held ? SDL_ENABLE : SDL_IGNORE);
 #ifdef LEXIMBA_QUIET_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -123,7 +123,6 @@ void QuietPointer::start(SDL_Window* window) {
 }
 
 void QuietPointer::held(bool down) {
-    held_ = down;
     if (started_ && !silenced()) SDL_EventState(SDL_MOUSEMOTION, down ? SDL_ENABLE : SDL_IGNORE);
 }
 

@@ -22,8 +22,9 @@ public:
     QuietPointer(const QuietPointer&) = delete;
     QuietPointer& operator=(const QuietPointer&) = delete;
 
-    // From now on, moves without a button held are not delivered.
-    void start(SDL_Window* window);
+    // From now on, moves without a button held are not delivered; `held`: a button is down
+    // now.
+    void start(SDL_Window* window, bool held);
     // A button went down (true) or up (false): its moves are delivered while it is held.
     void held(bool down);
     // Whether the X server keeps the pointer's moves without a button to itself.
@@ -34,7 +35,6 @@ private:
     void heard(SDL_Event& e);
 
     bool started_ = false;
-    bool held_ = false;
     unsigned long xWindow_ = 0;  // the X window whose pointer events are read (0: none)
     Uint32 windowId_ = 0;
     // Between an X button event and SDL's own event made of it: where the X event was.

@@ -344,7 +344,7 @@ void SdlPlatform::Impl::draw() {
         // Only now, and on a thread of its own: the effects are made there, and the device
         // is looked for at the first play (the intro plays no sound).
         sound.start();
-        pointer.start(session->window);
+        pointer.start(session->window, mouseDown);
     }
 }
 
