@@ -61,6 +61,21 @@ Method methodOf(http::verb verb) {
     }
 }
 
+// The path and query of a target in absolute form ("http://host/loadAir.php?..."), which a
+// server takes as it takes the path alone; any other target as it is.
+std::string_view originForm(std::string_view target) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (target.size() < scheme.size() ||
+            !beast::iequals(beast::string_view(target.data(), scheme.size()),
+                            beast::string_view(scheme.data(), scheme.size())))
+            continue;
+        auto path = target.find_first_of("/?", scheme.size());
+        if (path == std::string_view::npos) return "/";
+        return target.substr(path);
+    }
+    return target;
+}
+
 // Transfer codings other than chunked alone are not ours to decode: guessing at the body's
 // length there is how one request hides inside another.
 bool onlyChunked(const Parser::value_type& req) {
@@ -328,7 +343,7 @@ private:
 
     void handle() {
         const auto& req = parser_->get();
-        std::string_view target = view(req.target());
+        std::string_view target = originForm(view(req.target()));
         std::string_view path = target.substr(0, target.find('?'));
         Request request;
         request.method = methodOf(req.method());

@@ -48,6 +48,10 @@ TEST_F(HttpTest, TheHeaderDecidesSomeRefusalsAndEachClosesTheConnection) {
              "\r\n\r\n" + send,
          501, true},
         {"chunked alone", chunkedSend("chunked"), 200, false},
+        {"a target in absolute form", "GET http://x" + listTarget + " HTTP/1.1\r\nHost: x\r\n\r\n", 200,
+         false},
+        {"an absolute target of another scheme", "GET ftp://x" + listTarget + " HTTP/1.1\r\nHost: x\r\n\r\n",
+         404, false},
         {"an unknown expectation",
          "POST /submitAir.php HTTP/1.1\r\nHost: x\r\nExpect: 200-ok\r\nContent-Length: " + length +
              "\r\n\r\n" + send,
