@@ -122,6 +122,26 @@ TEST_F(HttpTest, OneAddressFloodingHalfRequestsLeavesAnotherServed) {
     EXPECT_GE(turnedAway, 250 - 16);
 }
 
+TEST_F(HttpTest, TheOpenFileLimitIsRaisedAndTheCapsStayBelowIt) {
+    // A soft limit of 100 that the service may raise to 1000.
+    openFileLimit_ = 100;
+    openFileHardLimit_ = 1000;
+    start({"--max-connections", "5000", "--max-connections-per-address", "0"});
+    unsigned short port = services_.back()->port();
+    // More connections than the soft limit has descriptors, each served.
+    std::vector<std::unique_ptr<HttpClient>> held;
+    for (int i = 0; i < 150; ++i) {
+        held.push_back(std::make_unique<HttpClient>(port, "127.0.1." + std::to_string(1 + i)));
+        ASSERT_EQ(held.back()->get(listTarget).status, 200) << i;
+    }
+    services_.back()->stop();
+    // What the service's own files need stays aside (44 with two threads).
+    EXPECT_NE(log().find("connections 956 in all"), std::string::npos) << log();
+    EXPECT_NE(log().find("--max-connections 5000 is more than 1000 open files allow: at most 956"),
+              std::string::npos)
+        << log();
+}
+
 TEST_F(HttpTest, ConnectionsBeyondTheCapsAreTurnedAway) {
     start({"--max-connections", "6", "--max-connections-per-address", "4"});
     unsigned short port = services_.back()->port();
