@@ -328,14 +328,18 @@ TEST_F(ServiceTest, KillingPostgresUnderLoadLosesNoAcknowledgedSend) {
     Senders senders(service.port(), 8);
     ASSERT_TRUE(senders.waitFor(100));
     cluster->killHard();
-    ASSERT_TRUE(cluster->start(error)) << error;
-    // The instance finds the database again by itself.
-    EXPECT_TRUE(senders.waitFor(100));
+    // No send goes on past the crash: a later, higher score of the same nickname would hide
+    // one that the database lost.
     senders.stop();
-    senders.expectAllIn(reader.get("/loadAir.php?gameid=304&mod=100").body);
-    // And an instance that never saw the crash reads the same from the database.
+    ASSERT_TRUE(cluster->start(error)) << error;
+    // An instance that never saw the crash reads what the database kept.
     ServiceProcess& fresh = start({"--database", cluster->address("crash")});
     senders.expectAllIn(HttpClient(fresh.port()).get("/loadAir.php?gameid=304&mod=100").body);
+    // The instance finds the database again by itself, and reads its list again.
+    Senders after(service.port(), 8);
+    EXPECT_TRUE(after.waitFor(100));
+    after.stop();
+    senders.expectAllIn(reader.get("/loadAir.php?gameid=304&mod=100").body);
     if (HasFailure()) ADD_FAILURE() << log();
 }
 
