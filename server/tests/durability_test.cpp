@@ -253,6 +253,15 @@ TEST_F(PostgresInstancesTest, TheNoticeAfterOneThatFailedStillGoesOut) {
     EXPECT_EQ(seen, all);
 }
 
+// A table of the service's name that it did not make is refused at the start, and left as it is.
+TEST_F(PostgresInstancesTest, ATableOfItsNameThatTheServiceDidNotMakeIsRefused) {
+    ASSERT_TRUE(runSql("CREATE TABLE leximba_best (nick_key text PRIMARY KEY, day bigint)"));
+    std::string output;
+    EXPECT_EQ(runToExit({"--database", database(), "--port", "0"}, &output), 1) << output;
+    EXPECT_NE(output.find("cannot open the database"), std::string::npos) << output;
+    EXPECT_EQ(runSql("SELECT count(*) FROM information_schema.columns WHERE table_name = 'leximba_best'"), 2);
+}
+
 // Runs SQL on an SQLite file; the first column of the first row, or "" when there is none.
 std::string onFile(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
