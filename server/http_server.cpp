@@ -76,6 +76,18 @@ std::string_view originForm(std::string_view target) {
     return target;
 }
 
+// Every X-Forwarded-For line as one list, in order: a proxy may add its line after one that the
+// player wrote, and the player's address is then the last of the last line.
+std::string forwardedFor(const Parser::value_type& req) {
+    std::string all;
+    auto [first, last] = req.equal_range("X-Forwarded-For");
+    for (auto field = first; field != last; ++field) {
+        if (!all.empty()) all += ", ";
+        all += view(field->value());
+    }
+    return all;
+}
+
 // Transfer codings other than chunked alone are not ours to decode: guessing at the body's
 // length there is how one request hides inside another.
 bool onlyChunked(const Parser::value_type& req) {
@@ -354,7 +366,7 @@ private:
         request.acceptEncoding = view(req[http::field::accept_encoding]);
         request.client = server_.options.proxyProtocol
                              ? client_
-                             : clientAddress(peer_, view(req["X-Forwarded-For"]), server_.trustedProxies);
+                             : clientAddress(peer_, forwardedFor(req), server_.trustedProxies);
         request.worker = worker_;
         server_.routes.dispatch(request, *this);
     }

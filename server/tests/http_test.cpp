@@ -195,6 +195,8 @@ TEST_F(HttpTest, BehindATrustedProxyTheForwardedAddressIsThePlayers) {
         {"another player through the proxy", "127.0.0.2", "10.0.0.2", 200},
         {"a player who wrote the header, then the proxy added the real address", "127.0.0.2",
          "10.0.0.9, 10.0.0.1", 429},
+        {"the same, the proxy adding a line of its own", "127.0.0.2", "10.0.0.8\r\nX-Forwarded-For: 10.0.0.1",
+         429},
         {"a client that is no proxy, naming another address", "127.0.0.3", "10.0.0.3", 200},
         {"the same client naming yet another", "127.0.0.3", "10.0.0.4", 429},
     };
