@@ -150,7 +150,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return result;
         }
         if (!inlineValue) {
-            if (i + 1 >= args.size()) {
+            // No value starts with "--": that is the next option, the value left out (a file of
+            // that name is still "./--name" or "--database=--name").
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 result.error = name + " needs a value";
                 return result;
             }

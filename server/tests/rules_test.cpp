@@ -641,7 +641,7 @@ TEST(Caps, AddressesAndTheTotalAreCappedAndTicketsGiveBack) {
     EXPECT_EQ(connectionsWithin(1024, 2, 5000), 1024u - 44);
 }
 
-TEST(CommandLine, TheDefaultsKeepEightDaysAndARetentionTooLongToCountIsRefused) {
+TEST(CommandLine, DefaultsAndTheValuesThatAreRefused) {
     ParsedOptions plain = parseOptions({"--database", "x.db"});
     ASSERT_TRUE(plain.options) << plain.error;
     EXPECT_EQ(plain.options->retentionDays, 8u);
@@ -650,6 +650,17 @@ TEST(CommandLine, TheDefaultsKeepEightDaysAndARetentionTooLongToCountIsRefused) 
     EXPECT_TRUE(plain.options->trustedProxies.empty());
     EXPECT_FALSE(plain.options->proxyProtocol);
     ASSERT_TRUE(parseOptions({"--database", "x.db", "--retention-days", "36500"}).options);
+    // A value left out is not taken from the option after it.
+    for (std::vector<std::string> args : {std::vector<std::string>{"--database", "--help"},
+                                          {"--database", "--print-port", "--port", "0"},
+                                          {"--database", "x.db", "--day-zone", "--threads", "2"}}) {
+        ParsedOptions p = parseOptions(args);
+        EXPECT_FALSE(p.options) << args[1];
+        EXPECT_NE(p.error.find("needs a value"), std::string::npos) << args[1] << ": " << p.error;
+    }
+    ParsedOptions inlineValue = parseOptions({"--database=--odd.db"});
+    ASSERT_TRUE(inlineValue.options) << inlineValue.error;
+    EXPECT_EQ(inlineValue.options->database, "--odd.db");
     // Counted back from today, these would wrap round and remove today's rows.
     for (const char* days : {"0", "36501", "2147483648", "4294967295"}) {
         ParsedOptions p = parseOptions({"--database", "x.db", "--retention-days", days});
