@@ -9,6 +9,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -132,6 +133,27 @@ TEST_F(InstancesScriptTest, StartsInstancesBehindNginxAndStopsThemAll) {
     EXPECT_EQ(pids.size(), 3u);
     EXPECT_EQ(runCommand({INSTANCES_SCRIPT, "--stop", (dir_ / "run").string()}), 0);
     for (pid_t pid : pids) EXPECT_NE(kill(pid, 0), 0) << pid << " still runs";
+}
+
+// --help tells how to use it; another option is refused before anything is made, rather than
+// taken for a database path (whose folder would be made).
+TEST_F(StartScriptTest, AnswersHelpAndRefusesAnOptionBeforeMakingAnything) {
+    const std::vector<std::string> settings{"XDG_DATA_HOME=" + dir_.string(),
+                                            "LEXIMBA_LEADERBOARD_BIN=" LEADERBOARD_BINARY};
+    auto entries = [] {
+        std::set<std::filesystem::path> found;
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::current_path()))
+            found.insert(entry.path());
+        return found;
+    };
+    const auto before = entries();
+    std::string help;
+    EXPECT_EQ(runCommand({START_SCRIPT, "--help"}, withSettings(settings), &help), 0) << help;
+    EXPECT_NE(help.find("scripts/start-leaderboard [database path]"), std::string::npos) << help;
+    std::string refused;
+    EXPECT_EQ(runCommand({START_SCRIPT, "--port"}, withSettings(settings), &refused), 2) << refused;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "leximba")) << "no database is made for a refused start";
+    EXPECT_EQ(entries(), before) << "nothing is made where it runs";
 }
 
 TEST(InstancesScript, AnswersHelpAndRefusesBadArgumentsAtOnce) {
