@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -71,16 +72,20 @@ CREATE TABLE IF NOT EXISTS shown (
     PRIMARY KEY (game, mode, day, score DESC, reached, nick_key)
 ) WITHOUT ROWID;
 )sql";
-// The rows of each list that it shows, made again from the best rows.
-std::string shownFromBest() {
-    return "DELETE FROM shown; INSERT INTO shown (game, mode, day, score, reached, nick_key, nick) "
-           "SELECT game, mode, day, score, reached, nick_key, nick FROM (SELECT *, row_number() OVER "
-           "(PARTITION BY game, mode, day ORDER BY score DESC, reached, nick_key) AS place FROM best) "
-           "WHERE place <= " +
-           std::to_string(listLength) + ";";
-}
-// Every build before this one ranked the lists through this index of the best rows, and makes it
-// when it starts: where it is, the rows shown may be behind (see SqliteStore::layOut).
+// The rows each list shows, made again from the best rows list by list, through the ranking
+// index that earlier builds made (made for the while where it is not there): the lists one
+// after the other by the index's start, and each list's first rows read from it.
+constexpr const char* rankIndex =
+    "CREATE INDEX IF NOT EXISTS best_rank ON best (game, mode, day, score DESC, reached);";
+constexpr const char* nextListQuery =
+    "SELECT game, mode, day FROM best WHERE (game, mode, day) > (?1, ?2, ?3) ORDER BY game, mode, day LIMIT "
+    "1";
+constexpr const char* fillShownQuery =
+    "INSERT INTO shown (game, mode, day, score, reached, nick_key, nick) SELECT game, mode, day, score, "
+    "reached, nick_key, nick FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 "
+    "ORDER BY score DESC, reached, nick_key LIMIT ?4";
+// Every build before this one ranked the lists through that index, and makes it when it starts:
+// where it is, the rows shown may be behind (see SqliteStore::layOut).
 constexpr const char* earlierRankIndex = "best_rank";
 // The daily rows in the order of their days, for the removal of old days. A new row reached its
 // score last, so its entry goes at the end of its day, on a page that every send writes.
@@ -135,6 +140,13 @@ constexpr const char* removeShownQuery =
     "DELETE FROM shown WHERE game = ?1 AND mode = ?2 AND day >= 0 AND day < ?3";
 
 constexpr const char* counterQuery = "SELECT value FROM counters WHERE name = 'reached'";
+
+// Binds a list (or a board and a day) to a statement's first three parameters.
+void bindList(sqlite3_stmt* s, ListKey list) {
+    sqlite3_bind_int(s, 1, list.board.game);
+    sqlite3_bind_int(s, 2, list.board.mode);
+    sqlite3_bind_int64(s, 3, list.day);
+}
 
 class Statement {
 public:
@@ -229,9 +241,7 @@ public:
     std::optional<std::vector<Row>> top(ListKey list, int limit) override {
         sqlite3_stmt* s = top_.get();
         Statement::Use use{s};
-        sqlite3_bind_int(s, 1, list.board.game);
-        sqlite3_bind_int(s, 2, list.board.mode);
-        sqlite3_bind_int64(s, 3, list.day);
+        bindList(s, list);
         sqlite3_bind_int(s, 4, std::min(limit, listLength));
         std::vector<Row> rows;
         int rc;
@@ -657,25 +667,21 @@ public:
     }
 
     std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) override {
-        auto bindDays = [&](sqlite3_stmt* s) {
-            sqlite3_bind_int(s, 1, board.game);
-            sqlite3_bind_int(s, 2, board.mode);
-            sqlite3_bind_int64(s, 3, day);
-        };
+        const ListKey before{board, day};  // the board's days before this one
         if (!step(begin_)) return std::nullopt;
         int removed = 0;
         bool done = [&] {
             {
                 sqlite3_stmt* s = remove_.get();
                 Statement::Use use{s};
-                bindDays(s);
+                bindList(s, before);
                 sqlite3_bind_int(s, 4, limit);
                 if (sqlite3_step(s) != SQLITE_DONE) return false;
                 removed = sqlite3_changes(conn_.db);
             }
             sqlite3_stmt* s = removeShown_.get();
             Statement::Use use{s};
-            bindDays(s);
+            bindList(s, before);
             return sqlite3_step(s) == SQLITE_DONE;
         }();
         if (!done || !step(commit_)) {
@@ -751,16 +757,44 @@ private:
                 return false;
             }
             steps += shownTable;
-            if (relaid || ranked || (made && !shownMade))
-                steps += shownFromBest() + "DROP INDEX IF EXISTS " + earlierRankIndex + ";";
-            steps += dayIndex;
-            return conn_.exec(steps.c_str(), error);
+            if (!conn_.exec(steps.c_str(), error)) return false;
+            if ((relaid || ranked || (made && !shownMade)) && !showFromBest(error)) return false;
+            return conn_.exec(dayIndex, error);
         }();
         if (ok && conn_.exec("COMMIT", error)) return true;
         if (error.empty()) error = sqlite3_errmsg(conn_.db);
         std::string ignored;
         if (!sqlite3_get_autocommit(conn_.db)) conn_.exec("ROLLBACK", ignored);
         return false;
+    }
+
+    // The rows every list shows, made again from the best rows (a million of them in 3.5 s, the
+    // index of the days included, on the machine measured).
+    bool showFromBest(std::string& error) {
+        if (!conn_.exec("DELETE FROM shown;", error) || !conn_.exec(rankIndex, error)) return false;
+        {
+            Statement next, fill;
+            if (!next.prepare(conn_.db, nextListQuery) || !fill.prepare(conn_.db, fillShownQuery))
+                return false;
+            ListKey list{{std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
+                         std::numeric_limits<std::int64_t>::min()};
+            for (;;) {
+                {
+                    Statement::Use use{next.get()};
+                    bindList(next.get(), list);
+                    int rc = sqlite3_step(next.get());
+                    if (rc == SQLITE_DONE) break;
+                    if (rc != SQLITE_ROW) return false;
+                    list = {{sqlite3_column_int(next.get(), 0), sqlite3_column_int(next.get(), 1)},
+                            sqlite3_column_int64(next.get(), 2)};
+                }
+                Statement::Use use{fill.get()};
+                bindList(fill.get(), list);
+                sqlite3_bind_int(fill.get(), 4, listLength);
+                if (sqlite3_step(fill.get()) != SQLITE_DONE) return false;
+            }
+        }
+        return conn_.exec((std::string("DROP INDEX ") + earlierRankIndex + ";").c_str(), error);
     }
 
     // The write-ahead log, which SQLite keeps while a connection is open, and the folder that
@@ -808,13 +842,11 @@ private:
     // score when it stayed, nothing on failure.
     std::optional<Row> store(const Send& send, const std::string& key, std::int64_t day,
                              std::int64_t reached) {
+        const ListKey list{send.board, day};
         auto bindRow = [&](sqlite3_stmt* s) {
-            sqlite3_bind_int(s, 1, send.board.game);
-            sqlite3_bind_int(s, 2, send.board.mode);
-            sqlite3_bind_int64(s, 3, day);
+            bindList(s, list);
             sqlite3_bind_text(s, 4, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         };
-        const ListKey list{send.board, day};
         {
             sqlite3_stmt* s = insert_.get();
             Statement::Use use{s};
@@ -857,14 +889,9 @@ private:
     // replaces its old entry when that was shown; else it enters when the list is short, or
     // when it ranks before a full list's last row, which then leaves. False on failure.
     bool keepShown(const ListKey& list, const std::string& key, const Row* was, const Row& row) {
-        auto bindList = [&](sqlite3_stmt* s) {
-            sqlite3_bind_int(s, 1, list.board.game);
-            sqlite3_bind_int(s, 2, list.board.mode);
-            sqlite3_bind_int64(s, 3, list.day);
-        };
         // An entry of the list's shown rows, by its whole key.
         auto bindEntry = [&](sqlite3_stmt* s, const Row& entry, const std::string& entryKey) {
-            bindList(s);
+            bindList(s, list);
             sqlite3_bind_int64(s, 4, entry.score);
             sqlite3_bind_int64(s, 5, entry.reached);
             sqlite3_bind_text(s, 6, entryKey.data(), static_cast<int>(entryKey.size()), SQLITE_STATIC);
@@ -895,7 +922,7 @@ private:
         {
             sqlite3_stmt* s = lastShown_.get();
             Statement::Use use{s};
-            bindList(s);
+            bindList(s, list);
             sqlite3_bind_int(s, 4, listLength - 1);
             int rc = sqlite3_step(s);
             if (rc == SQLITE_DONE) return show();
