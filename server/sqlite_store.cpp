@@ -214,10 +214,14 @@ struct Connection {
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 5000);
-        // The boards' indexes stay in memory rather than read again from the system's cache
-        // (pages are taken as they are used, up to this).
+        // The pages every commit uses stay in memory (the tables' inner pages, the rows shown,
+        // the end of each day), the rest is read again from the system's cache. No more: when a
+        // commit splits a page, SQLite renumbers pages through the number of the lock byte's
+        // page, far past the file's end, and the commit's end then walks every page in the
+        // cache to drop those past the end. With 32 MiB that walk grew with the table to a
+        // quarter of the writer's time; with 4 MiB a send costs the same as the table grows.
         std::string ignored;
-        exec("PRAGMA cache_size = -32768", ignored);
+        exec("PRAGMA cache_size = -4096", ignored);
         return true;
     }
     bool exec(const char* sql, std::string& error) {
