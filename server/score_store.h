@@ -20,8 +20,8 @@ namespace lx::server {
 // zone. The all-time list is kept under its own key.
 inline constexpr std::int64_t allTime = -1;
 
-// The rows of a list answer. A PostgreSQL instance tells the others only of rows that can enter
-// a list this long.
+// The rows of a list answer, and as many as a list is read to. A PostgreSQL instance tells the
+// others only of rows that can enter a list this long.
 inline constexpr int listLength = 100;
 
 // One list: a board's rows for one day, or for all time.
@@ -73,7 +73,9 @@ struct CommitResult {
 class ListReader {
 public:
     virtual ~ListReader() = default;
-    // Best first, ties in the order the score was reached; nothing when the store failed.
+    // The list's first `limit` rows, best first, ties in the order the score was reached;
+    // nothing when the store failed. Lists are read up to listLength rows, `limit` at most that:
+    // the SQLite store keeps no more of a list than it shows.
     virtual std::optional<std::vector<Row>> top(ListKey list, int limit) = 0;
 };
 

@@ -13,6 +13,7 @@
 #include <sys/inotify.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -53,42 +55,98 @@ std::string bestTable(std::string_view name) {
 ) WITHOUT ROWID;
 )sql";
 }
+// The rows that the lists show: for each list its first `listLength` rows in the list's order,
+// kept with the best rows in the same transaction. A send touches it only when its row can
+// enter a list, so its pages are few and stay in memory; the key is the list's order, so a
+// list reads its rows in one pass and a full list's last row is at a known place. (nick_key
+// ends the key so that no two rows can clash, whatever a file holds.)
+constexpr const char* shownTable = R"sql(
+CREATE TABLE IF NOT EXISTS shown (
+    game     INTEGER NOT NULL,
+    mode     INTEGER NOT NULL,
+    day      INTEGER NOT NULL,
+    score    INTEGER NOT NULL,
+    reached  INTEGER NOT NULL,
+    nick_key TEXT    NOT NULL,
+    nick     TEXT    NOT NULL,
+    PRIMARY KEY (game, mode, day, score DESC, reached, nick_key)
+) WITHOUT ROWID;
+)sql";
+// The rows each list shows, made again from the best rows list by list, through the ranking
+// index that earlier builds made (made for the while where it is not there): the lists one
+// after the other by the index's start, and each list's first rows read from it.
 constexpr const char* rankIndex =
     "CREATE INDEX IF NOT EXISTS best_rank ON best (game, mode, day, score DESC, reached);";
+constexpr const char* nextListQuery =
+    "SELECT game, mode, day FROM best WHERE (game, mode, day) > (?1, ?2, ?3) ORDER BY game, mode, day LIMIT "
+    "1";
+constexpr const char* fillShownQuery =
+    "INSERT INTO shown (game, mode, day, score, reached, nick_key, nick) SELECT game, mode, day, score, "
+    "reached, nick_key, nick FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 "
+    "ORDER BY score DESC, reached, nick_key LIMIT ?4";
+// Every build before this one ranked the lists through that index, and makes it when it starts:
+// where it is, the rows shown may be behind (see SqliteStore::layOut).
+constexpr const char* earlierRankIndex = "best_rank";
+// The daily rows in the order of their days, for the removal of old days. A new row reached its
+// score last, so its entry goes at the end of its day, on a page that every send writes.
+constexpr const char* dayIndex =
+    "CREATE INDEX IF NOT EXISTS best_day ON best (game, mode, day, reached) WHERE day >= 0;";
+// Whether the file holds the table of shown rows, and the earlier ranking index.
+constexpr const char* madeQuery =
+    "SELECT (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'shown'), "
+    "(SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?1)";
 
 // Where nick_key and day stand in the table's key (from 1; nothing when there is no table).
 constexpr const char* keyPlacesQuery =
     "SELECT (SELECT pk FROM pragma_table_info('best') WHERE name = 'nick_key'), "
     "(SELECT pk FROM pragma_table_info('best') WHERE name = 'day')";
 
-// A nickname's best on one list: a new row, or the row raised. The first spelling stays (the
-// raise reads it back, for the kept lists); `reached` orders ties by who got there first, so it
-// moves only when the score rises. (Apart rather than one upsert with RETURNING, which costs
-// about as much again as the write.)
+// A nickname's best on one list: a new row, or the row as it is (its first spelling, which
+// stays, and what it holds), then raised when the send beats it. `reached` orders ties by who
+// got there first, so it moves only when the score rises. (Apart rather than one upsert with
+// RETURNING, which costs about as much again as the write.)
 constexpr const char* insertQuery = R"sql(
 INSERT INTO best (game, mode, day, nick_key, nick, score, reached) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)
 ON CONFLICT (game, mode, day, nick_key) DO NOTHING
 )sql";
+constexpr const char* currentQuery =
+    "SELECT nick, score, reached FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 AND nick_key = ?4";
 constexpr const char* raiseQuery =
-    "UPDATE best SET score = ?5, reached = ?6 WHERE game = ?1 AND mode = ?2 AND day = ?3 AND nick_key = ?4 "
-    "AND score < ?5";
-constexpr const char* spellingQuery =
-    "SELECT nick FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 AND nick_key = ?4";
+    "UPDATE best SET score = ?5, reached = ?6 WHERE game = ?1 AND mode = ?2 AND day = ?3 AND nick_key = ?4";
+
+// The shown rows' upkeep. A best row only rises, and so does a full list's last row, so a row
+// that is not shown on a full list can come back only by rising past that last row.
+constexpr const char* lastShownQuery =
+    "SELECT score, reached, nick_key FROM shown WHERE game = ?1 AND mode = ?2 AND day = ?3 "
+    "ORDER BY score DESC, reached, nick_key LIMIT 1 OFFSET ?4";
+constexpr const char* showQuery =
+    "INSERT INTO shown (game, mode, day, score, reached, nick_key, nick) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)";
+constexpr const char* unshowQuery =
+    "DELETE FROM shown WHERE game = ?1 AND mode = ?2 AND day = ?3 AND score = ?4 AND reached = ?5 "
+    "AND nick_key = ?6";
 
 constexpr const char* topQuery =
-    "SELECT nick, score, reached FROM best WHERE game = ?1 AND mode = ?2 AND day = ?3 "
-    "ORDER BY score DESC, reached ASC LIMIT ?4";
+    "SELECT nick, score, reached FROM shown WHERE game = ?1 AND mode = ?2 AND day = ?3 "
+    "ORDER BY score DESC, reached, nick_key LIMIT ?4";
 
-// The first rows of one board's old days, found through the ranking index (whose start is
-// the old days' first row: removed rows leave nothing behind in it), then each removed by its
-// whole key. Matched on the whole key in one row value, the rows would be found through the
-// ranking index by their day alone, each batch reading every row of the day.
+// The first rows of one board's old days, found through the days' index (whose start is the
+// old days' first row: removed rows leave nothing behind in it), then each removed by its whole
+// key; and the rows those days showed, all at once (a day being removed shows nothing more).
 constexpr const char* removeQuery = R"sql(
 DELETE FROM best WHERE game = ?1 AND mode = ?2 AND (nick_key, day) IN (
     SELECT nick_key, day FROM best WHERE game = ?1 AND mode = ?2 AND day >= 0 AND day < ?3 LIMIT ?4)
 )sql";
+constexpr const char* removeShownQuery =
+    "DELETE FROM shown WHERE game = ?1 AND mode = ?2 AND day >= 0 AND day < ?3";
 
 constexpr const char* counterQuery = "SELECT value FROM counters WHERE name = 'reached'";
+
+// Binds a list (or a board and a day) to a statement's first three parameters.
+void bindList(sqlite3_stmt* s, ListKey list) {
+    sqlite3_bind_int(s, 1, list.board.game);
+    sqlite3_bind_int(s, 2, list.board.mode);
+    sqlite3_bind_int64(s, 3, list.day);
+}
 
 class Statement {
 public:
@@ -156,10 +214,14 @@ struct Connection {
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 5000);
-        // The boards' indexes stay in memory rather than read again from the system's cache
-        // (pages are taken as they are used, up to this).
+        // The pages every commit uses stay in memory (the tables' inner pages, the rows shown,
+        // the end of each day), the rest is read again from the system's cache. No more: when a
+        // commit splits a page, SQLite renumbers pages through the number of the lock byte's
+        // page, far past the file's end, and the commit's end then walks every page in the
+        // cache to drop those past the end. With 32 MiB that walk grew with the table to a
+        // quarter of the writer's time; with 4 MiB a send costs the same as the table grows.
         std::string ignored;
-        exec("PRAGMA cache_size = -32768", ignored);
+        exec("PRAGMA cache_size = -4096", ignored);
         return true;
     }
     bool exec(const char* sql, std::string& error) {
@@ -183,10 +245,8 @@ public:
     std::optional<std::vector<Row>> top(ListKey list, int limit) override {
         sqlite3_stmt* s = top_.get();
         Statement::Use use{s};
-        sqlite3_bind_int(s, 1, list.board.game);
-        sqlite3_bind_int(s, 2, list.board.mode);
-        sqlite3_bind_int64(s, 3, list.day);
-        sqlite3_bind_int(s, 4, limit);
+        bindList(s, list);
+        sqlite3_bind_int(s, 4, std::min(limit, listLength));
         std::vector<Row> rows;
         int rc;
         while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -468,6 +528,9 @@ public:
 
     bool open(std::string& error) {
         if (!conn_.open(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error)) return false;
+        // A new file's pages: a send writes the pages of its rows to the log, which smaller pages
+        // make fewer bytes to sync. Only before the file's first write; a file keeps its own.
+        if (!conn_.exec("PRAGMA page_size = 2048;", error)) return false;
         // Readers and the writer must not block each other; SQLite falls back to another
         // journal silently where WAL cannot work (some network file systems), so check.
         {
@@ -502,10 +565,13 @@ public:
             },
             this);
         if (!begin_.prepare(conn_.db, "BEGIN IMMEDIATE") || !commit_.prepare(conn_.db, "COMMIT") ||
-            !insert_.prepare(conn_.db, insertQuery) || !raise_.prepare(conn_.db, raiseQuery) ||
-            !spelling_.prepare(conn_.db, spellingQuery) || !readCounter_.prepare(conn_.db, counterQuery) ||
+            !insert_.prepare(conn_.db, insertQuery) || !current_.prepare(conn_.db, currentQuery) ||
+            !raise_.prepare(conn_.db, raiseQuery) || !lastShown_.prepare(conn_.db, lastShownQuery) ||
+            !show_.prepare(conn_.db, showQuery) || !unshow_.prepare(conn_.db, unshowQuery) ||
+            !readCounter_.prepare(conn_.db, counterQuery) ||
             !writeCounter_.prepare(conn_.db, "UPDATE counters SET value = ?1 WHERE name = 'reached'") ||
-            !remove_.prepare(conn_.db, removeQuery) || !writerReader_.use(conn_.db)) {
+            !remove_.prepare(conn_.db, removeQuery) || !removeShown_.prepare(conn_.db, removeShownQuery) ||
+            !writerReader_.use(conn_.db)) {
             error = sqlite3_errmsg(conn_.db);
             return false;
         }
@@ -605,16 +671,29 @@ public:
     }
 
     std::optional<int> removeDaysBefore(Board board, std::int64_t day, int limit) override {
-        sqlite3_stmt* s = remove_.get();
-        Statement::Use use{s};
-        sqlite3_bind_int(s, 1, board.game);
-        sqlite3_bind_int(s, 2, board.mode);
-        sqlite3_bind_int64(s, 3, day);
-        sqlite3_bind_int(s, 4, limit);
-        bool done = sqlite3_step(s) == SQLITE_DONE;
-        int removed = sqlite3_changes(conn_.db);
+        const ListKey before{board, day};  // the board's days before this one
+        if (!step(begin_)) return std::nullopt;
+        int removed = 0;
+        bool done = [&] {
+            {
+                sqlite3_stmt* s = remove_.get();
+                Statement::Use use{s};
+                bindList(s, before);
+                sqlite3_bind_int(s, 4, limit);
+                if (sqlite3_step(s) != SQLITE_DONE) return false;
+                removed = sqlite3_changes(conn_.db);
+            }
+            sqlite3_stmt* s = removeShown_.get();
+            Statement::Use use{s};
+            bindList(s, before);
+            return sqlite3_step(s) == SQLITE_DONE;
+        }();
+        if (!done || !step(commit_)) {
+            CommitResult ignored;
+            rollback(ignored);
+            return std::nullopt;
+        }
         checkpointIfDue();
-        if (!done) return std::nullopt;
         return removed;
     }
 
@@ -641,25 +720,33 @@ public:
     }
 
 private:
-    // Makes the table of best rows, or lays out again one that a build before this one made.
-    // One transaction, so that a stop halfway leaves the table as it was, and under the write
+    // Makes the tables of best and shown rows, or lays out again what a build before this one
+    // made: the best rows under the current key, and the rows shown made again from them where
+    // the earlier ranking index is (an earlier build may have written since they were made).
+    // One transaction, so that a stop halfway leaves the file as it was, and under the write
     // lock, so that processes opening the file at once do it once.
     bool layOut(std::string& error) {
         if (!conn_.exec("BEGIN IMMEDIATE", error)) return false;
         bool ok = [&] {
-            // Finished before the table changes, which a running statement would hold.
-            bool made;
+            // Finished before the tables change, which a running statement would hold.
+            bool made, shownMade, ranked;
             int nickPlace, dayPlace;
             {
-                Statement places;
-                if (!places.prepare(conn_.db, keyPlacesQuery)) return false;
-                Statement::Use use{places.get()};
-                if (sqlite3_step(places.get()) != SQLITE_ROW) return false;
+                Statement places, tables;
+                if (!places.prepare(conn_.db, keyPlacesQuery) || !tables.prepare(conn_.db, madeQuery))
+                    return false;
+                Statement::Use usePlaces{places.get()}, useTables{tables.get()};
+                sqlite3_bind_text(tables.get(), 1, earlierRankIndex, -1, SQLITE_STATIC);
+                if (sqlite3_step(places.get()) != SQLITE_ROW || sqlite3_step(tables.get()) != SQLITE_ROW)
+                    return false;
                 made = sqlite3_column_type(places.get(), 0) != SQLITE_NULL;
                 nickPlace = sqlite3_column_int(places.get(), 0);
                 dayPlace = sqlite3_column_int(places.get(), 1);
+                shownMade = sqlite3_column_int(tables.get(), 0) > 0;
+                ranked = sqlite3_column_int(tables.get(), 1) > 0;
             }
             std::string steps;
+            bool relaid = false;
             if (!made) {
                 steps = bestTable("best");
             } else if (nickPlace == 4 && dayPlace == 3) {
@@ -668,18 +755,50 @@ private:
                         "INSERT INTO best_relaid (game, mode, day, nick_key, nick, score, reached) "
                         "SELECT game, mode, day, nick_key, nick, score, reached FROM best;"
                         "DROP TABLE best; ALTER TABLE best_relaid RENAME TO best;";
+                relaid = true;
             } else if (nickPlace != 3 || dayPlace != 4) {
                 error = "the table best is there but not as this service makes it";
                 return false;
             }
-            steps += rankIndex;
-            return conn_.exec(steps.c_str(), error);
+            steps += shownTable;
+            if (!conn_.exec(steps.c_str(), error)) return false;
+            if ((relaid || ranked || (made && !shownMade)) && !showFromBest(error)) return false;
+            return conn_.exec(dayIndex, error);
         }();
         if (ok && conn_.exec("COMMIT", error)) return true;
         if (error.empty()) error = sqlite3_errmsg(conn_.db);
         std::string ignored;
         if (!sqlite3_get_autocommit(conn_.db)) conn_.exec("ROLLBACK", ignored);
         return false;
+    }
+
+    // The rows every list shows, made again from the best rows (a million of them in 3.5 s, the
+    // index of the days included, on the machine measured).
+    bool showFromBest(std::string& error) {
+        if (!conn_.exec("DELETE FROM shown;", error) || !conn_.exec(rankIndex, error)) return false;
+        {
+            Statement next, fill;
+            if (!next.prepare(conn_.db, nextListQuery) || !fill.prepare(conn_.db, fillShownQuery))
+                return false;
+            ListKey list{{std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
+                         std::numeric_limits<std::int64_t>::min()};
+            for (;;) {
+                {
+                    Statement::Use use{next.get()};
+                    bindList(next.get(), list);
+                    int rc = sqlite3_step(next.get());
+                    if (rc == SQLITE_DONE) break;
+                    if (rc != SQLITE_ROW) return false;
+                    list = {{sqlite3_column_int(next.get(), 0), sqlite3_column_int(next.get(), 1)},
+                            sqlite3_column_int64(next.get(), 2)};
+                }
+                Statement::Use use{fill.get()};
+                bindList(fill.get(), list);
+                sqlite3_bind_int(fill.get(), 4, listLength);
+                if (sqlite3_step(fill.get()) != SQLITE_DONE) return false;
+            }
+        }
+        return conn_.exec((std::string("DROP INDEX ") + earlierRankIndex + ";").c_str(), error);
     }
 
     // The write-ahead log, which SQLite keeps while a connection is open, and the folder that
@@ -727,38 +846,98 @@ private:
     // score when it stayed, nothing on failure.
     std::optional<Row> store(const Send& send, const std::string& key, std::int64_t day,
                              std::int64_t reached) {
-        auto bindList = [&](sqlite3_stmt* s) {
-            sqlite3_bind_int(s, 1, send.board.game);
-            sqlite3_bind_int(s, 2, send.board.mode);
-            sqlite3_bind_int64(s, 3, day);
+        const ListKey list{send.board, day};
+        auto bindRow = [&](sqlite3_stmt* s) {
+            bindList(s, list);
             sqlite3_bind_text(s, 4, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         };
         {
             sqlite3_stmt* s = insert_.get();
             Statement::Use use{s};
-            bindList(s);
+            bindRow(s);
             sqlite3_bind_text(s, 5, send.nickname.data(), static_cast<int>(send.nickname.size()),
                               SQLITE_STATIC);
             sqlite3_bind_int64(s, 6, send.score);
             sqlite3_bind_int64(s, 7, reached);
             if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
-            if (sqlite3_changes(conn_.db) > 0) return Row{send.nickname, send.score, reached};
+        }
+        Row row{send.nickname, send.score, reached};
+        if (sqlite3_changes(conn_.db) > 0) {
+            if (!keepShown(list, key, nullptr, row)) return std::nullopt;
+            return row;
+        }
+        Row was;
+        {
+            sqlite3_stmt* s = current_.get();
+            Statement::Use use{s};
+            bindRow(s);
+            if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+            if (sqlite3_column_int64(s, 1) >= send.score) return Row{{}, -1, 0};
+            auto* nick = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            was = {nick ? nick : "", sqlite3_column_int64(s, 1), sqlite3_column_int64(s, 2)};
         }
         {
             sqlite3_stmt* s = raise_.get();
             Statement::Use use{s};
-            bindList(s);
+            bindRow(s);
             sqlite3_bind_int64(s, 5, send.score);
             sqlite3_bind_int64(s, 6, reached);
             if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
-            if (sqlite3_changes(conn_.db) == 0) return Row{{}, -1, 0};
         }
-        sqlite3_stmt* s = spelling_.get();
-        Statement::Use use{s};
-        bindList(s);
-        if (sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
-        auto* nick = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        return Row{nick ? nick : "", send.score, reached};
+        row.nickname = was.nickname;
+        if (!keepShown(list, key, &was, row)) return std::nullopt;
+        return row;
+    }
+
+    // The list's shown rows once `row` (under `key`) is new or has risen from `was`: the row
+    // replaces its old entry when that was shown; else it enters when the list is short, or
+    // when it ranks before a full list's last row, which then leaves. False on failure.
+    bool keepShown(const ListKey& list, const std::string& key, const Row* was, const Row& row) {
+        // An entry of the list's shown rows, by its whole key.
+        auto bindEntry = [&](sqlite3_stmt* s, const Row& entry, const std::string& entryKey) {
+            bindList(s, list);
+            sqlite3_bind_int64(s, 4, entry.score);
+            sqlite3_bind_int64(s, 5, entry.reached);
+            sqlite3_bind_text(s, 6, entryKey.data(), static_cast<int>(entryKey.size()), SQLITE_STATIC);
+        };
+        // Takes an entry off the shown rows: whether it was there, nothing on failure.
+        auto unshow = [&](const Row& entry, const std::string& entryKey) -> std::optional<bool> {
+            sqlite3_stmt* s = unshow_.get();
+            Statement::Use use{s};
+            bindEntry(s, entry, entryKey);
+            if (sqlite3_step(s) != SQLITE_DONE) return std::nullopt;
+            return sqlite3_changes(conn_.db) > 0;
+        };
+        auto show = [&] {
+            sqlite3_stmt* s = show_.get();
+            Statement::Use use{s};
+            bindEntry(s, row, key);
+            sqlite3_bind_text(s, 7, row.nickname.data(), static_cast<int>(row.nickname.size()),
+                              SQLITE_STATIC);
+            return sqlite3_step(s) == SQLITE_DONE;
+        };
+        if (was) {
+            auto wasShown = unshow(*was, key);
+            if (!wasShown) return false;
+            if (*wasShown) return show();
+        }
+        Row last;
+        std::string lastKey;
+        {
+            sqlite3_stmt* s = lastShown_.get();
+            Statement::Use use{s};
+            bindList(s, list);
+            sqlite3_bind_int(s, 4, listLength - 1);
+            int rc = sqlite3_step(s);
+            if (rc == SQLITE_DONE) return show();
+            if (rc != SQLITE_ROW) return false;
+            last.score = sqlite3_column_int64(s, 0);
+            last.reached = sqlite3_column_int64(s, 1);
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            lastKey = text ? text : "";
+        }
+        if (!ranksBefore(row, last)) return true;
+        return show() && unshow(last, lastKey).value_or(false);
     }
 
     bool step(Statement& st) {
@@ -788,7 +967,8 @@ private:
     std::array<FileHandle, 2> logs_;      // the write-ahead log, once for each sync at a time
     std::mutex logsMutex_;
     std::vector<int> freeLogs_;  // of those, the ones no sync uses
-    Statement begin_, commit_, insert_, raise_, spelling_, readCounter_, writeCounter_, remove_;
+    Statement begin_, commit_, insert_, current_, raise_, lastShown_, show_, unshow_, readCounter_,
+        writeCounter_, remove_, removeShown_;
     SqliteReader writerReader_;  // on conn_
     CommitMarks marks_;
     int logFrames_ = 0;  // in the write-ahead log after the last commit

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "platform/url_vars.h"
 
 #include "service_harness.h"
+#include "sqlite_file.h"
 
 namespace lx::server {
 namespace {
@@ -260,25 +260,6 @@ TEST_F(PostgresInstancesTest, ATableOfItsNameThatTheServiceDidNotMakeIsRefused) 
     EXPECT_EQ(runToExit({"--database", database(), "--port", "0"}, &output), 1) << output;
     EXPECT_NE(output.find("cannot open the database"), std::string::npos) << output;
     EXPECT_EQ(runSql("SELECT count(*) FROM information_schema.columns WHERE table_name = 'leximba_best'"), 2);
-}
-
-// Runs SQL on an SQLite file; the first column of the first row, or "" when there is none.
-std::string onFile(const std::string& path, const std::string& sql) {
-    sqlite3* db = nullptr;
-    std::string value;
-    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
-        char* error = nullptr;
-        auto first = [](void* out, int, char** values, char**) {
-            auto* text = static_cast<std::string*>(out);
-            if (text->empty() && values[0]) *text = values[0];
-            return 0;
-        };
-        if (sqlite3_exec(db, sql.c_str(), first, &value, &error) != SQLITE_OK)
-            ADD_FAILURE() << sql << ": " << error;
-        sqlite3_free(error);
-    }
-    sqlite3_close(db);
-    return value;
 }
 
 // A file that an earlier build made, with the day ahead of the nickname in the table's key,
