@@ -61,6 +61,33 @@ Method methodOf(http::verb verb) {
     }
 }
 
+// The path and query of a target in absolute form ("http://host/loadAir.php?..."), which a
+// server takes as it takes the path alone; any other target as it is.
+std::string_view originForm(std::string_view target) {
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (target.size() < scheme.size() ||
+            !beast::iequals(beast::string_view(target.data(), scheme.size()),
+                            beast::string_view(scheme.data(), scheme.size())))
+            continue;
+        auto path = target.find_first_of("/?", scheme.size());
+        if (path == std::string_view::npos) return "/";
+        return target.substr(path);
+    }
+    return target;
+}
+
+// Every X-Forwarded-For line as one list, in order: a proxy may add its line after one that the
+// player wrote, and the player's address is then the last of the last line.
+std::string forwardedFor(const Parser::value_type& req) {
+    std::string all;
+    auto [first, last] = req.equal_range("X-Forwarded-For");
+    for (auto field = first; field != last; ++field) {
+        if (!all.empty()) all += ", ";
+        all += view(field->value());
+    }
+    return all;
+}
+
 // Transfer codings other than chunked alone are not ours to decode: guessing at the body's
 // length there is how one request hides inside another.
 bool onlyChunked(const Parser::value_type& req) {
@@ -328,7 +355,7 @@ private:
 
     void handle() {
         const auto& req = parser_->get();
-        std::string_view target = view(req.target());
+        std::string_view target = originForm(view(req.target()));
         std::string_view path = target.substr(0, target.find('?'));
         Request request;
         request.method = methodOf(req.method());
@@ -339,7 +366,7 @@ private:
         request.acceptEncoding = view(req[http::field::accept_encoding]);
         request.client = server_.options.proxyProtocol
                              ? client_
-                             : clientAddress(peer_, view(req["X-Forwarded-For"]), server_.trustedProxies);
+                             : clientAddress(peer_, forwardedFor(req), server_.trustedProxies);
         request.worker = worker_;
         server_.routes.dispatch(request, *this);
     }

@@ -65,8 +65,8 @@ Options:
                        header (version 1 or 2) that names the player's address, which then
                        counts towards the caps per address too; a connection of theirs
                        without a valid one is closed (needs --trusted-proxy)
-  --retention-days N   rows of daily lists older than N days are removed (default 8, at
-                       least 1); all-time rows stay
+  --retention-days N   rows of daily lists older than N days are removed (default 8, from
+                       1 to 36500); all-time rows stay
   --log-interval S     seconds between the log lines that count refused requests (default 60)
   --test-clock FILE    for tests: read the current time, in seconds since 1970, from FILE
                        at each request instead of the system clock
@@ -150,7 +150,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return result;
         }
         if (!inlineValue) {
-            if (i + 1 >= args.size()) {
+            // No value starts with "--": that is the next option, the value left out (a file of
+            // that name is still "./--name" or "--database=--name").
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 result.error = name + " needs a value";
                 return result;
             }
@@ -174,6 +176,12 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     if (o.sendBurst < 1) o.sendBurst = 1;
     if (o.idleTimeoutMs == 0 || o.logIntervalS == 0 || o.retentionDays == 0) {
         result.error = "--idle-timeout-ms, --log-interval and --retention-days must be above 0";
+        return result;
+    }
+    // The day before which rows go is counted back from today in whole days: a retention past
+    // what that count holds would wrap round to today and remove the rows being kept.
+    if (o.retentionDays > maxRetentionDays) {
+        result.error = "--retention-days must be at most " + std::to_string(maxRetentionDays);
         return result;
     }
     if (o.proxyProtocol && o.trustedProxies.empty()) {

@@ -7,6 +7,9 @@
 
 namespace lx::server {
 
+// A hundred years: as good as keeping every day.
+inline constexpr unsigned maxRetentionDays = 36500;
+
 struct Options {
     std::string address = "127.0.0.1";
     unsigned short port = 8765;  // 0: any free port (see printPort)

@@ -25,8 +25,7 @@ constexpr const char* channel = "leximba_lists";
 
 // Made under a lock, since instances starting together would otherwise race to create it. The
 // nickname comes before the day in the key, so that a send's all-time and daily rows sit side by
-// side; a table that an earlier build made with the day first is laid out again in this same
-// transaction (other instances wait for it: every row stays where the statements find it).
+// side.
 constexpr const char* schema = R"sql(
 BEGIN;
 SELECT pg_advisory_xact_lock(7156283);
@@ -42,6 +41,15 @@ CREATE TABLE IF NOT EXISTS leximba_best (
 );
 CREATE INDEX IF NOT EXISTS leximba_best_top ON leximba_best (game, mode, day, score DESC, reached) INCLUDE (nick);
 CREATE SEQUENCE IF NOT EXISTS leximba_batch;
+COMMIT;
+)sql";
+
+// A table of this service's columns that an earlier build made with the day ahead of the
+// nickname in its key gets the key made again, in one transaction under the same lock (other
+// instances wait for it; every row stays). Run once the columns are known to be the service's.
+constexpr const char* relayout = R"sql(
+BEGIN;
+SELECT pg_advisory_xact_lock(7156283);
 DO $$
 DECLARE
     key_name text;
@@ -397,6 +405,11 @@ public:
             same = std::string_view(PQgetvalue(columns.get(), i, 0)) == expectedColumns[i];
         if (!same) {
             error = "the table leximba_best is there but not as this service makes it";
+            return false;
+        }
+        Result laidOut = exec(conn, relayout);
+        if (!succeeded(laidOut)) {
+            error = errorOf(conn, laidOut.get());
             return false;
         }
         // The statements refer to the table, so they are prepared once it exists.

@@ -302,6 +302,15 @@ TEST_F(PostgresInstancesTest, ATableOfTheEarlierKeyKeepsItsRows) {
               "cant=4&nick0=Bob&score0=60&nick1=Cid&score1=60&nick2=Dan&score2=50&nick3=ANN&score3=40");
 }
 
+// A table of the service's name that it did not make is refused at the start, and left as it is.
+TEST_F(PostgresInstancesTest, ATableOfItsNameThatTheServiceDidNotMakeIsRefused) {
+    ASSERT_TRUE(runSql("CREATE TABLE leximba_best (nick_key text PRIMARY KEY, day bigint)"));
+    std::string output;
+    EXPECT_EQ(runToExit({"--database", database(), "--port", "0"}, &output), 1) << output;
+    EXPECT_NE(output.find("cannot open the database"), std::string::npos) << output;
+    EXPECT_EQ(runSql("SELECT count(*) FROM information_schema.columns WHERE table_name = 'leximba_best'"), 2);
+}
+
 // Runs SQL on an SQLite file; the first column of the first row, or "" when there is none.
 std::string onFile(const std::string& path, const std::string& sql) {
     sqlite3* db = nullptr;
@@ -377,14 +386,18 @@ TEST_F(ServiceTest, KillingPostgresUnderLoadLosesNoAcknowledgedSend) {
     Senders senders(service.port(), 8);
     ASSERT_TRUE(senders.waitFor(100));
     cluster->killHard();
-    ASSERT_TRUE(cluster->start(error)) << error;
-    // The instance finds the database again by itself.
-    EXPECT_TRUE(senders.waitFor(100));
+    // No send goes on past the crash: a later, higher score of the same nickname would hide
+    // one that the database lost.
     senders.stop();
-    senders.expectAllIn(reader.get("/loadAir.php?gameid=304&mod=100").body);
-    // And an instance that never saw the crash reads the same from the database.
+    ASSERT_TRUE(cluster->start(error)) << error;
+    // An instance that never saw the crash reads what the database kept.
     ServiceProcess& fresh = start({"--database", cluster->address("crash")});
     senders.expectAllIn(HttpClient(fresh.port()).get("/loadAir.php?gameid=304&mod=100").body);
+    // The instance finds the database again by itself, and reads its list again.
+    Senders after(service.port(), 8);
+    EXPECT_TRUE(after.waitFor(100));
+    after.stop();
+    senders.expectAllIn(reader.get("/loadAir.php?gameid=304&mod=100").body);
     if (HasFailure()) ADD_FAILURE() << log();
 }
 

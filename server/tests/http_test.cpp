@@ -48,6 +48,10 @@ TEST_F(HttpTest, TheHeaderDecidesSomeRefusalsAndEachClosesTheConnection) {
              "\r\n\r\n" + send,
          501, true},
         {"chunked alone", chunkedSend("chunked"), 200, false},
+        {"a target in absolute form", "GET http://x" + listTarget + " HTTP/1.1\r\nHost: x\r\n\r\n", 200,
+         false},
+        {"an absolute target of another scheme", "GET ftp://x" + listTarget + " HTTP/1.1\r\nHost: x\r\n\r\n",
+         404, false},
         {"an unknown expectation",
          "POST /submitAir.php HTTP/1.1\r\nHost: x\r\nExpect: 200-ok\r\nContent-Length: " + length +
              "\r\n\r\n" + send,
@@ -118,6 +122,26 @@ TEST_F(HttpTest, OneAddressFloodingHalfRequestsLeavesAnotherServed) {
     EXPECT_GE(turnedAway, 250 - 16);
 }
 
+TEST_F(HttpTest, TheOpenFileLimitIsRaisedAndTheCapsStayBelowIt) {
+    // A soft limit of 100 that the service may raise to 1000.
+    openFileLimit_ = 100;
+    openFileHardLimit_ = 1000;
+    start({"--max-connections", "5000", "--max-connections-per-address", "0"});
+    unsigned short port = services_.back()->port();
+    // More connections than the soft limit has descriptors, each served.
+    std::vector<std::unique_ptr<HttpClient>> held;
+    for (int i = 0; i < 150; ++i) {
+        held.push_back(std::make_unique<HttpClient>(port, "127.0.1." + std::to_string(1 + i)));
+        ASSERT_EQ(held.back()->get(listTarget).status, 200) << i;
+    }
+    services_.back()->stop();
+    // What the service's own files need stays aside (44 with two threads).
+    EXPECT_NE(log().find("connections 956 in all"), std::string::npos) << log();
+    EXPECT_NE(log().find("--max-connections 5000 is more than 1000 open files allow: at most 956"),
+              std::string::npos)
+        << log();
+}
+
 TEST_F(HttpTest, ConnectionsBeyondTheCapsAreTurnedAway) {
     start({"--max-connections", "6", "--max-connections-per-address", "4"});
     unsigned short port = services_.back()->port();
@@ -171,6 +195,8 @@ TEST_F(HttpTest, BehindATrustedProxyTheForwardedAddressIsThePlayers) {
         {"another player through the proxy", "127.0.0.2", "10.0.0.2", 200},
         {"a player who wrote the header, then the proxy added the real address", "127.0.0.2",
          "10.0.0.9, 10.0.0.1", 429},
+        {"the same, the proxy adding a line of its own", "127.0.0.2", "10.0.0.8\r\nX-Forwarded-For: 10.0.0.1",
+         429},
         {"a client that is no proxy, naming another address", "127.0.0.3", "10.0.0.3", 200},
         {"the same client naming yet another", "127.0.0.3", "10.0.0.4", 429},
     };

@@ -111,10 +111,12 @@ std::unique_ptr<PostgresCluster> PostgresCluster::create(std::string& error) {
         return nullptr;
     }
     // Only the socket in the folder; writes reach the system's cache before a commit returns,
-    // which a killed server keeps, and are not synced, which only a power cut would need.
+    // which a killed server keeps, and are not synced, which only a power cut would need. The
+    // server's own default lets a commit return before its log is written, so that what keeps
+    // an answered send through a crash of the server is the service's setting for its sessions.
     std::ofstream(pattern + "/data/postgresql.auto.conf", std::ios::app)
         << "listen_addresses = ''\nunix_socket_directories = '" << pattern
-        << "'\nfsync = off\nmax_connections = 300\nshared_buffers = 32MB\n";
+        << "'\nfsync = off\nsynchronous_commit = off\nmax_connections = 300\nshared_buffers = 32MB\n";
     return cluster;
 }
 

@@ -43,7 +43,7 @@ pid_t spawn(const std::vector<std::string>& command, const SpawnOptions& options
         dup2(options.out, 1);
         dup2(options.err, 2);
         if (options.openFileLimit) {
-            rlimit limit{*options.openFileLimit, *options.openFileLimit};
+            rlimit limit{*options.openFileLimit, options.openFileHardLimit.value_or(*options.openFileLimit)};
             setrlimit(RLIMIT_NOFILE, &limit);
         }
         if (account && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(126);

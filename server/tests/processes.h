@@ -11,11 +11,12 @@
 namespace lx::server {
 
 struct SpawnOptions {
-    int out = 1;                            // the child's standard output
-    int err = 2;                            // and standard error
-    std::vector<std::string> settings;      // "NAME=value" over the environment
-    std::optional<std::string> user;        // run as this user (the caller being root)
-    std::optional<unsigned> openFileLimit;  // soft and hard
+    int out = 1;                                // the child's standard output
+    int err = 2;                                // and standard error
+    std::vector<std::string> settings;          // "NAME=value" over the environment
+    std::optional<std::string> user;            // run as this user (the caller being root)
+    std::optional<unsigned> openFileLimit;      // soft and hard
+    std::optional<unsigned> openFileHardLimit;  // with openFileLimit: the hard one, above the soft
 };
 
 // Starts the command; its pid, or -1.

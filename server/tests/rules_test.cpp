@@ -25,6 +25,7 @@
 #include "server/connection_caps.h"
 #include "server/group_commit.h"
 #include "server/list_answers.h"
+#include "server/options.h"
 #include "server/reply.h"
 #include "server/routes.h"
 #include "server/score_store.h"
@@ -638,6 +639,34 @@ TEST(Caps, AddressesAndTheTotalAreCappedAndTicketsGiveBack) {
     EXPECT_EQ(connectionsWithin(1024, 2, 0), 1024u - 44);
     EXPECT_EQ(connectionsWithin(1024, 2, 100), 100u);
     EXPECT_EQ(connectionsWithin(1024, 2, 5000), 1024u - 44);
+}
+
+TEST(CommandLine, DefaultsAndTheValuesThatAreRefused) {
+    ParsedOptions plain = parseOptions({"--database", "x.db"});
+    ASSERT_TRUE(plain.options) << plain.error;
+    EXPECT_EQ(plain.options->retentionDays, 8u);
+    EXPECT_EQ(plain.options->maxConnectionsPerAddress, 64u);
+    EXPECT_EQ(plain.options->maxConnections, 0u);  // as many as the open-file limit allows
+    EXPECT_TRUE(plain.options->trustedProxies.empty());
+    EXPECT_FALSE(plain.options->proxyProtocol);
+    ASSERT_TRUE(parseOptions({"--database", "x.db", "--retention-days", "36500"}).options);
+    // A value left out is not taken from the option after it.
+    for (std::vector<std::string> args : {std::vector<std::string>{"--database", "--help"},
+                                          {"--database", "--print-port", "--port", "0"},
+                                          {"--database", "x.db", "--day-zone", "--threads", "2"}}) {
+        ParsedOptions p = parseOptions(args);
+        EXPECT_FALSE(p.options) << args[1];
+        EXPECT_NE(p.error.find("needs a value"), std::string::npos) << args[1] << ": " << p.error;
+    }
+    ParsedOptions inlineValue = parseOptions({"--database=--odd.db"});
+    ASSERT_TRUE(inlineValue.options) << inlineValue.error;
+    EXPECT_EQ(inlineValue.options->database, "--odd.db");
+    // Counted back from today, these would wrap round and remove today's rows.
+    for (const char* days : {"0", "36501", "2147483648", "4294967295"}) {
+        ParsedOptions p = parseOptions({"--database", "x.db", "--retention-days", days});
+        EXPECT_FALSE(p.options) << days;
+        EXPECT_NE(p.error.find("--retention-days"), std::string::npos) << days << ": " << p.error;
+    }
 }
 
 TEST(AnswerBytes, HeadKeepsTheLengthAndTheConnectionHeaderFollowsTheExchange) {

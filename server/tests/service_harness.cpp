@@ -283,6 +283,7 @@ ServiceProcess& ServiceTest::start(std::vector<std::string> extra) {
     args.insert(args.end(), extra.begin(), extra.end());
     SpawnOptions options;
     options.openFileLimit = openFileLimit_;
+    options.openFileHardLimit = openFileHardLimit_;
     services_.push_back(std::make_unique<ServiceProcess>(args, dir_ / "service.log", options));
     EXPECT_TRUE(services_.back()->started()) << log();
     return *services_.back();

@@ -119,7 +119,8 @@ protected:
 
     std::filesystem::path dir_;
     std::vector<std::unique_ptr<ServiceProcess>> services_;
-    std::optional<unsigned> openFileLimit_;  // for the services started from now on
+    std::optional<unsigned> openFileLimit_;      // for the services started from now on
+    std::optional<unsigned> openFileHardLimit_;  // and the hard one, when above it
 
 private:
     std::string database_;
