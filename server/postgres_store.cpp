@@ -23,7 +23,9 @@ namespace {
 
 constexpr const char* channel = "leximba_lists";
 
-// Made under a lock, since instances starting together would otherwise race to create it.
+// Made under a lock, since instances starting together would otherwise race to create it. The
+// nickname comes before the day in the key, so that a send's all-time and daily rows sit side by
+// side.
 constexpr const char* schema = R"sql(
 BEGIN;
 SELECT pg_advisory_xact_lock(7156283);
@@ -35,10 +37,36 @@ CREATE TABLE IF NOT EXISTS leximba_best (
     nick     text    NOT NULL,
     score    bigint  NOT NULL,
     reached  bigint  NOT NULL,
-    PRIMARY KEY (game, mode, day, nick_key)
+    PRIMARY KEY (game, mode, nick_key, day)
 );
 CREATE INDEX IF NOT EXISTS leximba_best_top ON leximba_best (game, mode, day, score DESC, reached) INCLUDE (nick);
 CREATE SEQUENCE IF NOT EXISTS leximba_batch;
+COMMIT;
+)sql";
+
+// A table of this service's columns that an earlier build made with the day ahead of the
+// nickname in its key gets the key made again, in one transaction under the same lock (other
+// instances wait for it; every row stays). Run once the columns are known to be the service's.
+constexpr const char* relayout = R"sql(
+BEGIN;
+SELECT pg_advisory_xact_lock(7156283);
+DO $$
+DECLARE
+    key_name text;
+    key_columns text;
+BEGIN
+    SELECT c.conname, string_agg(a.attname, ',' ORDER BY k.n) INTO key_name, key_columns
+    FROM pg_constraint c
+    CROSS JOIN unnest(c.conkey) WITH ORDINALITY AS k(attnum, n)
+    JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum
+    WHERE c.conrelid = 'leximba_best'::regclass AND c.contype = 'p'
+    GROUP BY c.conname;
+    IF key_columns = 'game,mode,day,nick_key' THEN
+        EXECUTE format('ALTER TABLE leximba_best DROP CONSTRAINT %I, '
+                       'ADD CONSTRAINT %I PRIMARY KEY (game, mode, nick_key, day)', key_name, key_name);
+    END IF;
+END
+$$;
 COMMIT;
 )sql";
 
@@ -49,10 +77,10 @@ constexpr std::array expectedColumns{"game integer", "mode integer", "day bigint
                                      "nick text",    "score bigint", "reached bigint"};
 
 // One row per list and nickname comes in (the batch is merged first: an upsert may not touch a
-// row twice). Rows go in key order, so that instances committing at once take their row locks
-// in the same order and never wait on each other in a circle. A batch number from the
-// sequence, with the send's place in its batch, orders ties by who reached the score first.
-// The rows that rose come back.
+// row twice). Rows go in key order (a nickname's two rows one after the other), so that instances committing
+// at once take their row locks in the same order and never wait on each other in a circle. A batch number
+// from the sequence, with the send's place in its batch, orders ties by who reached the score first. The rows
+// that rose come back.
 constexpr const char* commitQuery = R"sql(
 WITH input AS (
     SELECT * FROM unnest($1::integer[], $2::integer[], $3::bigint[], $4::text[], $5::text[], $6::bigint[],
@@ -63,8 +91,8 @@ WITH input AS (
 INSERT INTO leximba_best AS b (game, mode, day, nick_key, nick, score, reached)
 SELECT i.game, i.mode, i.day, i.nick_key, i.nick, i.score, batch.number * 4096 + i.place
 FROM input i CROSS JOIN batch
-ORDER BY i.game, i.mode, i.day, i.nick_key COLLATE "C"
-ON CONFLICT (game, mode, day, nick_key) DO UPDATE SET score = excluded.score, reached = excluded.reached
+ORDER BY i.game, i.mode, i.nick_key COLLATE "C", i.day
+ON CONFLICT (game, mode, nick_key, day) DO UPDATE SET score = excluded.score, reached = excluded.reached
 WHERE b.score < excluded.score
 RETURNING b.game, b.mode, b.day, b.nick_key, b.nick, b.score, b.reached
 )sql";
@@ -84,22 +112,24 @@ constexpr const char* topQuery =
     "SELECT nick, score, reached FROM leximba_best WHERE game = $1 AND mode = $2 AND day = $3 "
     "ORDER BY score DESC, reached LIMIT $4";
 
-// The next rows of one board's old days in key order, from just after the last row the
-// previous batch removed: a deleted row stays in the table and its indexes until vacuumed, so
-// a batch that started from the old days' first row would walk past every row removed before
-// it (and a scan of the table, past everything). The rows go by where they stand, which holds
-// whatever the planner believes of the table's size. Gives the last row it removed and how many.
+// The next rows of one board's old days in key order (a nickname's rows of old days, then the
+// next nickname's), from just after the last row the previous batch removed: a deleted row stays
+// in the table and its indexes until vacuumed, so a batch that started from the board's first
+// row would walk past every row removed before it (and a scan of the table, past everything).
+// The rows of other days that the walk passes are told apart in the index, by its day column.
+// The rows go by where they stand, which holds whatever the planner believes of the table's
+// size. Gives the last row it removed and how many.
 constexpr const char* removeQuery = R"sql(
 WITH doomed AS (
-    SELECT ctid, day, nick_key FROM leximba_best
-    WHERE game = $1 AND mode = $2 AND day >= 0 AND day < $3 AND (day, nick_key) > ($5::bigint, $6::text)
-    ORDER BY day, nick_key LIMIT $4
+    SELECT ctid, nick_key, day FROM leximba_best
+    WHERE game = $1 AND mode = $2 AND (nick_key, day) > ($6::text, $5::bigint) AND day >= 0 AND day < $3
+    ORDER BY nick_key, day LIMIT $4
 ), gone AS (
     DELETE FROM leximba_best WHERE ctid = ANY (ARRAY(SELECT ctid FROM doomed))
     RETURNING 1
 )
 SELECT day, nick_key, (SELECT count(*) FROM doomed) FROM doomed
-ORDER BY day DESC, nick_key DESC LIMIT 1
+ORDER BY nick_key DESC, day DESC LIMIT 1
 )sql";
 
 using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
@@ -375,6 +405,11 @@ public:
             same = std::string_view(PQgetvalue(columns.get(), i, 0)) == expectedColumns[i];
         if (!same) {
             error = "the table leximba_best is there but not as this service makes it";
+            return false;
+        }
+        Result laidOut = exec(conn, relayout);
+        if (!succeeded(laidOut)) {
+            error = errorOf(conn, laidOut.get());
             return false;
         }
         // The statements refer to the table, so they are prepared once it exists.

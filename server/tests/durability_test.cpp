@@ -253,6 +253,55 @@ TEST_F(PostgresInstancesTest, TheNoticeAfterOneThatFailedStillGoesOut) {
     EXPECT_EQ(seen, all);
 }
 
+// A table that an earlier build made, with the day ahead of the nickname in its key, keeps every
+// row and every rule once this build has laid it out again, its old days removed as before.
+TEST_F(PostgresInstancesTest, ATableOfTheEarlierKeyKeepsItsRows) {
+    const std::int64_t now = utc(2026, 3, 10, 12);
+    const std::int64_t today = now / 86400;
+    ASSERT_TRUE(runSql(R"sql(
+        CREATE TABLE leximba_best (game integer NOT NULL, mode integer NOT NULL, day bigint NOT NULL,
+            nick_key text COLLATE "C" NOT NULL, nick text NOT NULL, score bigint NOT NULL,
+            reached bigint NOT NULL, PRIMARY KEY (game, mode, day, nick_key));
+        CREATE INDEX leximba_best_top ON leximba_best (game, mode, day, score DESC, reached) INCLUDE (nick);
+        CREATE SEQUENCE leximba_batch;
+        SELECT setval('leximba_batch', 1);
+        INSERT INTO leximba_best VALUES (293, 1, -1, 'ann', 'Ann', 50, 1), (293, 1, -1, 'bob', 'Bob', 50, 2),
+            (293, 1, -1, 'cid', 'Cid', 70, 3), (293, 1, )sql" +
+                       std::to_string(today) + R"sql(, 'bob', 'Bob', 50, 2),
+            (293, 1, )sql" +
+                       std::to_string(today - 5) + R"sql(, 'ann', 'Ann', 50, 1), (293, 1, )sql" +
+                       std::to_string(today - 5) +
+                       R"sql(, 'cid', 'Cid', 70, 3);
+    )sql"));
+    setClock(now);
+    start({"--retention-days", "2"});
+    EXPECT_EQ(list(293, 1), "cant=3&nick0=Cid&score0=70&nick1=Ann&score1=50&nick2=Bob&score2=50");
+    EXPECT_EQ(list(293, 1, "1"), "cant=1&nick0=Bob&score0=50");
+    // The first spelling stays, only a higher score counts, and new rows rank after the old.
+    EXPECT_EQ(send("ANN", 40, 293, 1).body, "result=stored");
+    EXPECT_EQ(send("BOB", 60, 293, 1).body, "result=stored");
+    EXPECT_EQ(send("Dan", 50, 293, 1).body, "result=stored");
+    EXPECT_EQ(send("Cid", 60, 293, 1).body, "result=stored");  // today's row only
+    const std::string old = "day >= 0 AND day < " + std::to_string(today - 2);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (countRows(old) != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(countRows(old), 0) << log();
+    services_.back()->stop();
+    EXPECT_EQ(
+        runSql("SELECT (array_position(conkey, (SELECT attnum FROM pg_attribute WHERE attrelid = conrelid "
+               "AND attname = 'nick_key')) * 10 + array_position(conkey, (SELECT attnum FROM pg_attribute "
+               "WHERE attrelid = conrelid AND attname = 'day')))::bigint FROM pg_constraint "
+               "WHERE conrelid = 'leximba_best'::regclass AND contype = 'p'"),
+        34);  // game, mode, nick_key, day
+    // Read by a fresh service from the table alone.
+    start({"--retention-days", "2"});
+    EXPECT_EQ(list(293, 1),
+              "cant=4&nick0=Cid&score0=70&nick1=Bob&score1=60&nick2=Ann&score2=50&nick3=Dan&score3=50");
+    EXPECT_EQ(list(293, 1, "1"),
+              "cant=4&nick0=Bob&score0=60&nick1=Cid&score1=60&nick2=Dan&score2=50&nick3=ANN&score3=40");
+}
+
 // A table of the service's name that it did not make is refused at the start, and left as it is.
 TEST_F(PostgresInstancesTest, ATableOfItsNameThatTheServiceDidNotMakeIsRefused) {
     ASSERT_TRUE(runSql("CREATE TABLE leximba_best (nick_key text PRIMARY KEY, day bigint)"));
