@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -567,8 +568,8 @@ public:
         if (!begin_.prepare(conn_.db, "BEGIN IMMEDIATE") || !commit_.prepare(conn_.db, "COMMIT") ||
             !insert_.prepare(conn_.db, insertQuery) || !current_.prepare(conn_.db, currentQuery) ||
             !raise_.prepare(conn_.db, raiseQuery) || !lastShown_.prepare(conn_.db, lastShownQuery) ||
-            !show_.prepare(conn_.db, showQuery) || !unshow_.prepare(conn_.db, unshowQuery) ||
-            !readCounter_.prepare(conn_.db, counterQuery) ||
+            !dataVersion_.prepare(conn_.db, "PRAGMA data_version") || !show_.prepare(conn_.db, showQuery) ||
+            !unshow_.prepare(conn_.db, unshowQuery) || !readCounter_.prepare(conn_.db, counterQuery) ||
             !writeCounter_.prepare(conn_.db, "UPDATE counters SET value = ?1 WHERE name = 'reached'") ||
             !remove_.prepare(conn_.db, removeQuery) || !removeShown_.prepare(conn_.db, removeShownQuery) ||
             !writerReader_.use(conn_.db)) {
@@ -587,6 +588,11 @@ public:
     CommitResult commit(std::span<const Send> sends) override {
         CommitResult result;
         if (!step(begin_)) return fail(result);
+        // Inside the write lock: what another connection wrote since this one's last commit.
+        auto version = dataVersion_.single();
+        if (!version) return rollback(result);
+        if (version != lastVersion_) edges_.clear();
+        lastVersion_ = version;
         // The counter is read inside the write lock, so several processes on one file agree.
         auto counter = readCounter_.single();
         if (!counter) return rollback(result);
@@ -693,6 +699,7 @@ public:
             rollback(ignored);
             return std::nullopt;
         }
+        edges_.clear();  // old days' lists lost their rows
         checkpointIfDue();
         return removed;
     }
@@ -919,11 +926,13 @@ private:
         if (was) {
             auto wasShown = unshow(*was, key);
             if (!wasShown) return false;
-            if (*wasShown) return show();
+            if (*wasShown) {
+                edges_.erase(list);  // it may have been the last
+                return show();
+            }
         }
-        Row last;
-        std::string lastKey;
-        {
+        auto known = edges_.find(list);
+        if (known == edges_.end()) {
             sqlite3_stmt* s = lastShown_.get();
             Statement::Use use{s};
             bindList(s, list);
@@ -931,13 +940,14 @@ private:
             int rc = sqlite3_step(s);
             if (rc == SQLITE_DONE) return show();
             if (rc != SQLITE_ROW) return false;
-            last.score = sqlite3_column_int64(s, 0);
-            last.reached = sqlite3_column_int64(s, 1);
             auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
-            lastKey = text ? text : "";
+            Edge edge{{{}, sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)}, text ? text : ""};
+            known = edges_.emplace(list, std::move(edge)).first;
         }
-        if (!ranksBefore(row, last)) return true;
-        return show() && unshow(last, lastKey).value_or(false);
+        if (!ranksBefore(row, known->second.last)) return true;
+        Edge leaving = std::move(known->second);
+        edges_.erase(known);
+        return show() && unshow(leaving.last, leaving.key).value_or(false);
     }
 
     bool step(Statement& st) {
@@ -953,6 +963,7 @@ private:
     }
     CommitResult& rollback(CommitResult& result) {
         fail(result);
+        edges_.clear();  // they may tell of rows that are no longer there
         if (!sqlite3_get_autocommit(conn_.db)) {
             std::string ignored;
             conn_.exec("ROLLBACK", ignored);
@@ -968,8 +979,17 @@ private:
     std::mutex logsMutex_;
     std::vector<int> freeLogs_;  // of those, the ones no sync uses
     Statement begin_, commit_, insert_, current_, raise_, lastShown_, show_, unshow_, readCounter_,
-        writeCounter_, remove_, removeShown_;
-    SqliteReader writerReader_;  // on conn_
+        writeCounter_, remove_, removeShown_, dataVersion_;
+    // The last row of each full list that this connection read or left, so that a row that does
+    // not enter a list (most of them, once it is full) costs no read of the list. Forgotten when
+    // another connection wrote to the file since this one's last commit, and after a rollback.
+    struct Edge {
+        Row last;
+        std::string key;
+    };
+    std::map<ListKey, Edge> edges_;
+    std::optional<std::int64_t> lastVersion_;  // of the file, as this connection last saw it
+    SqliteReader writerReader_;                // on conn_
     CommitMarks marks_;
     int logFrames_ = 0;  // in the write-ahead log after the last commit
     Checkpointer checkpointer_;

@@ -167,6 +167,33 @@ TEST_F(SqliteLists, ListsStayAsTheirBestRowsRankThroughManySends) {
     EXPECT_EQ(top({ourBoard, allTime}).size(), static_cast<std::size_t>(listLength));
 }
 
+// Two processes on one file (here two stores) take turns at the same full list: each knows
+// the last row it saw, which the other's sends move; what each lets in or leaves out follows the
+// list as it is in the file.
+TEST_F(SqliteLists, StoresOnOneFileKeepTheListAsItIs) {
+    commit(listOf(120));  // the last shown is n99 at 210
+    std::string error;
+    auto other = openSqliteStore(path_, error);
+    ASSERT_TRUE(other) << error;
+    auto sendThrough = [](ScoreStore& store, const std::string& nickname, std::int64_t score) {
+        const Send s{ourBoard, nickname, score, ourDay};
+        EXPECT_TRUE(store.commit(std::span(&s, 1)).ok) << nickname;
+    };
+    const ListKey day{ourBoard, ourDay};
+    sendThrough(*store_, "a", 5);          // below: this store now knows the last row
+    sendThrough(*other, "b", 300);         // the other pushes n99 out: the last is n98 at 220
+    sendThrough(*store_, "c", 215);        // above what this store saw last, below the list's last
+    sendThrough(*other, "d", 1);           // the other now knows the last row too
+    sendThrough(*store_, "e", 400);        // this one pushes n98 out
+    sendThrough(*other, "f", 225);         // above n98, below the new last (n97 at 230)
+    sendThrough(*store_, nick(96), 5000);  // a shown row rises: the last stays
+    for (const char* nickname : {"b", "e"}) EXPECT_TRUE(shows(day, nickname)) << nickname;
+    for (const char* nickname : {"a", "c", "d", "f", "n98", "n99"})
+        EXPECT_FALSE(shows(day, nickname)) << nickname;
+    expectAsBest(day);
+    expectAsBest({ourBoard, allTime});
+}
+
 TEST_F(SqliteLists, RemovedOldDaysLeaveNothingShown) {
     std::vector<Send> sends;
     for (int i = 0; i < 150; ++i) {
