@@ -64,6 +64,9 @@ BEGIN
     IF key_columns = 'game,mode,day,nick_key' THEN
         EXECUTE format('ALTER TABLE leximba_best DROP CONSTRAINT %I, '
                        'ADD CONSTRAINT %I PRIMARY KEY (game, mode, nick_key, day)', key_name, key_name);
+    ELSIF key_columns IS DISTINCT FROM 'game,mode,nick_key,day' THEN
+        -- Without its key the upsert cannot find a nickname's row: every send would fail.
+        RAISE EXCEPTION 'the table leximba_best is there but without the key this service gives it';
     END IF;
 END
 $$;
@@ -412,7 +415,8 @@ public:
             error = errorOf(conn, laidOut.get());
             return false;
         }
-        // The statements refer to the table, so they are prepared once it exists.
+        // The statements refer to the table, so they are prepared once it exists as it should.
+        laidOut_ = true;
         writer_.drop();
         return writer_.ready(error) != nullptr;
     }
@@ -631,6 +635,9 @@ private:
     }
 
     bool prepare(PGconn* conn, std::string& error) {
+        // Not before the schema is made and checked: a table that is not the service's would
+        // fail them for a reason that tells nothing.
+        if (!laidOut_) return true;
         // Before the table exists (the first connection makes it) there is nothing to prepare.
         Result exists = exec(conn, "SELECT to_regclass('leximba_best') IS NOT NULL");
         if (!succeeded(exists)) {
@@ -653,7 +660,8 @@ private:
     };
 
     std::string address_;
-    Link writer_;  // the writer thread's: commits, removals and its reads
+    bool laidOut_ = false;  // the schema made and checked: the writer's statements can be prepared
+    Link writer_;           // the writer thread's: commits, removals and its reads
     Removal removal_;
     PostgresReader writerReader_{writer_};
     Link notifier_;                       // the writer thread's too: notices of its commits

@@ -311,6 +311,25 @@ TEST_F(PostgresInstancesTest, ATableOfItsNameThatTheServiceDidNotMakeIsRefused) 
     EXPECT_EQ(runSql("SELECT count(*) FROM information_schema.columns WHERE table_name = 'leximba_best'"), 2);
 }
 
+// The service's columns without its key (or with another) would take every send and fail it:
+// the start is refused instead, with the reason, and the table left as it is.
+TEST_F(PostgresInstancesTest, ATableOfItsColumnsWithoutItsKeyIsRefused) {
+    const std::string columns =
+        "game integer NOT NULL, mode integer NOT NULL, day bigint NOT NULL, nick_key text COLLATE \"C\" NOT "
+        "NULL, nick text NOT NULL, score bigint NOT NULL, reached bigint NOT NULL";
+    for (const std::string& key : {std::string(), std::string(", PRIMARY KEY (nick_key, day)")}) {
+        SCOPED_TRACE(key.empty() ? "no key" : key);
+        ASSERT_TRUE(
+            runSql("DROP TABLE IF EXISTS leximba_best; CREATE TABLE leximba_best (" + columns + key + ")"));
+        std::string output;
+        EXPECT_EQ(runToExit({"--database", database(), "--port", "0"}, &output), 1) << output;
+        EXPECT_NE(output.find("without the key this service gives it"), std::string::npos) << output;
+        EXPECT_EQ(runSql("SELECT count(*) FROM pg_constraint WHERE conrelid = 'leximba_best'::regclass AND "
+                         "contype = 'p'"),
+                  key.empty() ? 0 : 1);
+    }
+}
+
 // A file that an earlier build made, with the day ahead of the nickname in the table's key,
 // keeps every row and every rule once this build has laid it out again.
 TEST_F(ServiceTest, AFileOfTheEarlierLayoutKeepsItsRows) {
