@@ -635,16 +635,9 @@ private:
     }
 
     bool prepare(PGconn* conn, std::string& error) {
-        // Not before the schema is made and checked: a table that is not the service's would
-        // fail them for a reason that tells nothing.
+        // Not before the schema is made and checked (the first connection makes it): a table that
+        // is not the service's would fail them for a reason that tells nothing.
         if (!laidOut_) return true;
-        // Before the table exists (the first connection makes it) there is nothing to prepare.
-        Result exists = exec(conn, "SELECT to_regclass('leximba_best') IS NOT NULL");
-        if (!succeeded(exists)) {
-            error = errorOf(conn, exists.get());
-            return false;
-        }
-        if (std::string_view(PQgetvalue(exists.get(), 0, 0)) != "t") return true;
         return prepareStatement(conn, "commit", commitQuery, error) &&
                prepareStatement(conn, "remove", removeQuery, error) &&
                prepareStatement(conn, "top", topQuery, error);
