@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <iterator>
@@ -222,6 +223,49 @@ class PostgresInstancesTest : public ServiceTest {
 protected:
     StoreKind storeKind() const override { return StoreKind::Postgres; }
 };
+
+// Batches that two instances commit at once, over the same nicknames arriving in opposite
+// orders, take their rows in the key's order and so never wait on each other in a circle: the
+// database finds no deadlock, and each nickname keeps its best.
+TEST_F(PostgresInstancesTest, BatchesCommittedAtOnceOverTheSameRowsFindNoDeadlock) {
+    ServiceProcess* services[] = {&start({"--threads", "4"}), &start({"--threads", "4"})};
+    constexpr int senderCount = 32, nicknames = 12, rounds = 25;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < senderCount; ++i)
+        senders.emplace_back([&, i] {
+            HttpClient client(services[i % 2]->port());
+            for (int r = 0; r < rounds; ++r) {
+                // The senders to one instance go up the nicknames, those to the other down.
+                int n = (i + r) % nicknames;
+                if (i % 2) n = nicknames - 1 - n;
+                std::string score = std::to_string(1 + r * senderCount + i);
+                failed += client.post("/submitAir.php", sendForm("n" + std::to_string(n), score, 304, 100))
+                              .status != 200;
+            }
+        });
+    for (auto& t : senders) t.join();
+    EXPECT_EQ(failed, 0);
+    // Each nickname's best: every score is sent once.
+    std::vector<std::pair<int, int>> best;  // score, nickname
+    for (int n = 0; n < nicknames; ++n) best.push_back({0, n});
+    for (int i = 0; i < senderCount; ++i)
+        for (int r = 0; r < rounds; ++r) {
+            int n = (i + r) % nicknames;
+            if (i % 2) n = nicknames - 1 - n;
+            best[n].first = std::max(best[n].first, 1 + r * senderCount + i);
+        }
+    std::sort(best.rbegin(), best.rend());
+    std::string expected = "cant=" + std::to_string(nicknames);
+    for (int row = 0; row < nicknames; ++row)
+        expected += "&nick" + std::to_string(row) + "=n" + std::to_string(best[row].second) + "&score" +
+                    std::to_string(row) + "=" + std::to_string(best[row].first);
+    EXPECT_EQ(list(304, 100), expected);
+    // The writers' server processes report what they found as they end.
+    for (ServiceProcess* service : services) EXPECT_EQ(service->stop(), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(runSql("SELECT deadlocks FROM pg_stat_database WHERE datname = current_database()"), 0);
+}
 
 // A notice that failed (its server process ended before it ran) is sent again, and the
 // notice of the next commit still reaches the other instances.
