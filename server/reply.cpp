@@ -12,9 +12,13 @@ std::string formatHead(int status, std::string_view contentType, std::size_t len
     head += contentType;
     head += "\r\nCache-Control: ";
     head += cacheControl;
-    head += "\r\nContent-Length: ";
-    head += std::to_string(length);
     head += "\r\n";
+    // A 304 carries no body; a length there would stand for the full answer's, which it is not.
+    if (status != 304) {
+        head += "Content-Length: ";
+        head += std::to_string(length);
+        head += "\r\n";
+    }
     if (!allow.empty()) {
         head += "Allow: ";
         head += allow;

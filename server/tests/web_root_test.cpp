@@ -42,7 +42,10 @@ TEST_F(WebRootTest, ServesTheGameBesideTheBoardAndRefusesPathsOutOfItsFolder) {
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.contentLength, "11");
     EXPECT_TRUE(head.body.empty());
-    EXPECT_EQ(c.request("GET", "/play/leximba.js", {}, "If-None-Match: *").status, 304);
+    Answer unchanged = c.request("GET", "/play/leximba.js", {}, "If-None-Match: *");
+    EXPECT_EQ(unchanged.status, 304);
+    EXPECT_EQ(unchanged.contentLength, "");  // not the file's length, nor 0
+    EXPECT_TRUE(unchanged.keepsOpen);
     EXPECT_EQ(c.request("GET", "/play/leximba.js", {}, "Accept-Encoding: gzip").body, "packed");
     EXPECT_EQ(c.get("/play/missing.wasm").status, 404);
     EXPECT_EQ(c.post("/play/", "x=1").status, 405);
