@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "server/score_store.h"
+#include "server/sqlite_page_cache.h"
 
 namespace lx::server {
 namespace {
@@ -209,6 +210,7 @@ struct Connection {
         // Counting memory takes a lock that every connection shares; the service does not read it.
         static const bool quietMemory = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
         (void)quietMemory;
+        useSqlitePageCache();
         if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             error = db ? sqlite3_errmsg(db) : "out of memory";
             return false;
@@ -216,11 +218,9 @@ struct Connection {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 5000);
         // The pages every commit uses stay in memory (the tables' inner pages, the rows shown,
-        // the end of each day), the rest is read again from the system's cache. No more: when a
-        // commit splits a page, SQLite renumbers pages through the number of the lock byte's
-        // page, far past the file's end, and the commit's end then walks every page in the
-        // cache to drop those past the end. With 32 MiB that walk grew with the table to a
-        // quarter of the writer's time; with 4 MiB a send costs the same as the table grows.
+        // the end of each day), the rest is read again from the system's cache. No more: a
+        // commit's end no longer walks the whole cache (see sqlite_page_cache.h), but 32 and
+        // 64 MiB for the writer made sends no faster than 4 MiB, and cost more CPU a send.
         std::string ignored;
         exec("PRAGMA cache_size = -4096", ignored);
         return true;
