@@ -837,14 +837,21 @@ private:
     // checkpointer, always behind the writer, does not: past a limit the writer copies the rest
     // itself (most of it is copied already), between two commits. A page written again and
     // again between two checkpoints is copied once: 16 MiB of log between them copy about a
-    // third fewer pages a send than 4 MiB did.
+    // third fewer pages a send than 4 MiB did. So the checkpointer is told again only once
+    // another stretch of log has come (each checkpoint also syncs the log and the file: told
+    // after every commit, it ran hundreds a second, each copying the pages that every commit
+    // writes once more), and after every commit near the limit, so that it is nearly done
+    // when the writer copies the rest.
     void checkpointIfDue() {
-        constexpr int checkpointFrames = 4000, limitFrames = 16000;
+        constexpr int checkpointFrames = 4000, stretchFrames = 1000, limitFrames = 16000;
+        if (logFrames_ < toldAt_) toldAt_ = 0;  // the log started over
         if (logFrames_ >= limitFrames) {
             if (sqlite3_wal_checkpoint_v2(conn_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
                 SQLITE_OK)
-                logFrames_ = 0;
-        } else if (logFrames_ >= checkpointFrames) {
+                logFrames_ = toldAt_ = 0;
+        } else if (logFrames_ >= checkpointFrames &&
+                   (logFrames_ - toldAt_ >= stretchFrames || logFrames_ >= limitFrames - stretchFrames)) {
+            toldAt_ = logFrames_;
             checkpointer_.poke();
         }
     }
@@ -992,6 +999,7 @@ private:
     SqliteReader writerReader_;                // on conn_
     CommitMarks marks_;
     int logFrames_ = 0;  // in the write-ahead log after the last commit
+    int toldAt_ = 0;     // logFrames_ when the checkpointer was last told
     Checkpointer checkpointer_;
     std::unique_ptr<Watcher> watcher_;  // last: its thread stops before the rest goes
 };
