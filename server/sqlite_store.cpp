@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "server/score_store.h"
+#include "server/sqlite_page_cache.h"
 
 namespace lx::server {
 namespace {
@@ -209,6 +210,7 @@ struct Connection {
         // Counting memory takes a lock that every connection shares; the service does not read it.
         static const bool quietMemory = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
         (void)quietMemory;
+        useSqlitePageCache();
         if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             error = db ? sqlite3_errmsg(db) : "out of memory";
             return false;
@@ -216,11 +218,9 @@ struct Connection {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 5000);
         // The pages every commit uses stay in memory (the tables' inner pages, the rows shown,
-        // the end of each day), the rest is read again from the system's cache. No more: when a
-        // commit splits a page, SQLite renumbers pages through the number of the lock byte's
-        // page, far past the file's end, and the commit's end then walks every page in the
-        // cache to drop those past the end. With 32 MiB that walk grew with the table to a
-        // quarter of the writer's time; with 4 MiB a send costs the same as the table grows.
+        // the end of each day), the rest is read again from the system's cache. No more: a
+        // commit's end no longer walks the whole cache (see sqlite_page_cache.h), but 32 and
+        // 64 MiB for the writer made sends no faster than 4 MiB, and cost more CPU a send.
         std::string ignored;
         exec("PRAGMA cache_size = -4096", ignored);
         return true;
@@ -837,14 +837,21 @@ private:
     // checkpointer, always behind the writer, does not: past a limit the writer copies the rest
     // itself (most of it is copied already), between two commits. A page written again and
     // again between two checkpoints is copied once: 16 MiB of log between them copy about a
-    // third fewer pages a send than 4 MiB did.
+    // third fewer pages a send than 4 MiB did. So the checkpointer is told again only once
+    // another stretch of log has come (each checkpoint also syncs the log and the file: told
+    // after every commit, it ran hundreds a second, each copying the pages that every commit
+    // writes once more), and after every commit near the limit, so that it is nearly done
+    // when the writer copies the rest.
     void checkpointIfDue() {
-        constexpr int checkpointFrames = 4000, limitFrames = 16000;
+        constexpr int checkpointFrames = 4000, stretchFrames = 1000, limitFrames = 16000;
+        if (logFrames_ < toldAt_) toldAt_ = 0;  // the log started over
         if (logFrames_ >= limitFrames) {
             if (sqlite3_wal_checkpoint_v2(conn_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
                 SQLITE_OK)
-                logFrames_ = 0;
-        } else if (logFrames_ >= checkpointFrames) {
+                logFrames_ = toldAt_ = 0;
+        } else if (logFrames_ >= checkpointFrames &&
+                   (logFrames_ - toldAt_ >= stretchFrames || logFrames_ >= limitFrames - stretchFrames)) {
+            toldAt_ = logFrames_;
             checkpointer_.poke();
         }
     }
@@ -992,6 +999,7 @@ private:
     SqliteReader writerReader_;                // on conn_
     CommitMarks marks_;
     int logFrames_ = 0;  // in the write-ahead log after the last commit
+    int toldAt_ = 0;     // logFrames_ when the checkpointer was last told
     Checkpointer checkpointer_;
     std::unique_ptr<Watcher> watcher_;  // last: its thread stops before the rest goes
 };

@@ -272,6 +272,22 @@ TEST_F(SqliteLists, AFileOfTheEarlierLayoutListsTheSame) {
     expectAsBest({{259, 1}, allTime});
 }
 
+// Sends that keep coming, with no pause for the checkpoints: the log starts over from its
+// beginning again and again, rather than growing with every commit.
+TEST_F(SqliteLists, TheLogStartsOverWhileSendsKeepComing) {
+    std::mt19937 random(11);
+    int sent = 0;
+    for (int commit = 0; commit < 4000; ++commit) {
+        std::vector<Send> sends;
+        for (int i = 0; i < 10; ++i)
+            sends.push_back({ourBoard, nick(sent++), static_cast<std::int64_t>(random() % 100000), ourDay});
+        ASSERT_TRUE(store_->commit(std::span(sends)).ok);
+    }
+    // About twice the frames (of 2 KiB pages) that the log holds before it starts over.
+    auto logBytes = std::filesystem::file_size(path_ + "-wal");
+    EXPECT_LT(logBytes, 20000u * (2048 + 24)) << "frames in the log: " << logBytes / (2048 + 24);
+}
+
 TEST_F(SqliteLists, ANewFileHasSmallPages) {
     send("Ann", 5);
     EXPECT_EQ(onFile(path_, "PRAGMA page_size"), "2048");
