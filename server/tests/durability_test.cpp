@@ -230,30 +230,33 @@ protected:
 TEST_F(PostgresInstancesTest, BatchesCommittedAtOnceOverTheSameRowsFindNoDeadlock) {
     ServiceProcess* services[] = {&start({"--threads", "4"}), &start({"--threads", "4"})};
     constexpr int senderCount = 32, nicknames = 12, rounds = 25;
+    // The senders to one instance go up the nicknames, those to the other down; every score is
+    // sent once.
+    auto nicknameOf = [](int sender, int round) {
+        int n = (sender + round) % nicknames;
+        return sender % 2 ? nicknames - 1 - n : n;
+    };
+    auto scoreOf = [](int sender, int round) { return 1 + round * senderCount + sender; };
     std::atomic<int> failed{0};
     std::vector<std::thread> senders;
     for (int i = 0; i < senderCount; ++i)
         senders.emplace_back([&, i] {
             HttpClient client(services[i % 2]->port());
-            for (int r = 0; r < rounds; ++r) {
-                // The senders to one instance go up the nicknames, those to the other down.
-                int n = (i + r) % nicknames;
-                if (i % 2) n = nicknames - 1 - n;
-                std::string score = std::to_string(1 + r * senderCount + i);
-                failed += client.post("/submitAir.php", sendForm("n" + std::to_string(n), score, 304, 100))
+            for (int r = 0; r < rounds; ++r)
+                failed += client
+                              .post("/submitAir.php", sendForm("n" + std::to_string(nicknameOf(i, r)),
+                                                               std::to_string(scoreOf(i, r)), 304, 100))
                               .status != 200;
-            }
         });
     for (auto& t : senders) t.join();
     EXPECT_EQ(failed, 0);
-    // Each nickname's best: every score is sent once.
+    // Each nickname's best.
     std::vector<std::pair<int, int>> best;  // score, nickname
     for (int n = 0; n < nicknames; ++n) best.push_back({0, n});
     for (int i = 0; i < senderCount; ++i)
         for (int r = 0; r < rounds; ++r) {
-            int n = (i + r) % nicknames;
-            if (i % 2) n = nicknames - 1 - n;
-            best[n].first = std::max(best[n].first, 1 + r * senderCount + i);
+            int& top = best[nicknameOf(i, r)].first;
+            top = std::max(top, scoreOf(i, r));
         }
     std::sort(best.rbegin(), best.rend());
     std::string expected = "cant=" + std::to_string(nicknames);

@@ -15,7 +15,7 @@ struct SpawnOptions {
     int err = 2;                                // and standard error
     std::vector<std::string> settings;          // "NAME=value" over the environment
     std::optional<std::string> user;            // run as this user (the caller being root)
-    std::optional<unsigned> openFileLimit;      // soft and hard
+    std::optional<unsigned> openFileLimit;      // soft, and hard unless given below
     std::optional<unsigned> openFileHardLimit;  // with openFileLimit: the hard one, above the soft
 };
 
